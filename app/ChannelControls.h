@@ -1,0 +1,24 @@
+#pragma once
+
+class QComboBox;
+class QLabel;
+class QSlider;
+class QTabWidget;
+class QTreeWidget;
+class QWidget;
+class PanelStatusBar;
+
+// The controls of one channel page, looked up by name once the page exists.
+// Entry k belongs to channel k and to page k of the main window's tabs.
+struct TChannelControls {
+    QWidget *PanelDupMain = nullptr;
+    QTreeWidget *LV_Manual = nullptr;
+    QTreeWidget *LV_ScheduleOSD = nullptr;
+    QTreeWidget *LV_AutoSchedule = nullptr;
+    PanelStatusBar *StatusBar1 = nullptr;
+    QTabWidget *PC_PlayerCtrl = nullptr;
+    QLabel *LabelDuration = nullptr;
+    QComboBox *CB_AudioChannel = nullptr;
+    QSlider *TB_Pos = nullptr;
+    QSlider *TB_Volume = nullptr;
+};

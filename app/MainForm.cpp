@@ -1,0 +1,362 @@
+#include "app/MainForm.h"
+
+#include "app/ChannelPage.h"
+#include "app/HdOutputForm.h"
+#include "app/OperatorMessages.h"
+#include "app/PanelCloner.h"
+#include "controls/PanelStatusBar.h"
+#include "data/Configuration.h"
+#include "data/DateTimeText.h"
+#include "data/Station.h"
+#include "overlay/CardOverlay.h"
+#include "platform/Clock.h"
+#include "playout/ClockText.h"
+#include "playout/SerialPlaySignal.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QSlider>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QThread>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kNoOutputDevice = QStringLiteral("没有检测到输出设备！");
+
+QString autoPageCaption(const QDate &day)
+{
+    return QStringLiteral("自动播放") + QStringLiteral("[%1]").arg(DateText(day));
+}
+
+template <typename T>
+T *childNamed(QWidget *root, const QString &name)
+{
+    return root->findChild<T *>(name);
+}
+
+}  // namespace
+
+TR6400Form::TR6400Form(const StationServices &services) : services_(services)
+{
+    setObjectName(QStringLiteral("TR6400Form"));
+    FormCreate();
+}
+
+TR6400Form::~TR6400Form() = default;
+
+QString TR6400Form::ProductName() const
+{
+    return services_.station->agent.SoftName;
+}
+
+void TR6400Form::FormCreate()
+{
+    Station &station = *services_.station;
+    if (services_.keepDisplayAwake)
+        services_.keepDisplayAwake();
+
+    playSignal_ = std::make_unique<SerialPlaySignal>(
+        *services_.playSignalPort1, *services_.playSignalPort2, station.COM32, station.channelCount, [&station](int k) {
+            const TPlayerProperty &c = station.channels[std::size_t(k)];
+            return SerialChannelView{c.Comm32ID, c.SendPending};
+        });
+    playSignal_->openSerialPorts();
+    station.serialPorts = playSignal_->portNames();
+
+    buildTimers();
+    buildMenus();
+    buildToolBar();
+
+    const QRect screen = services_.monitors.value(0, QRect(0, 0, 1280, 720));
+    setGeometry(QRect(QPoint(0, 0), screen.size()));
+    rememberedDay_ = services_.clock->now().date();
+    if (screen.width() < 1024 || screen.height() < 720)
+        services_.messages->warning(this, QString(), QStringLiteral("Display resolution is proposed using 1280 X 768!"));
+
+    setWindowTitle(ProductName());
+
+    if (services_.monitors.size() >= 2) {
+        station.channelCount = 1;
+        station.channels.resize(1);
+        hdOutput_ = std::make_unique<THDMIForm>(services_.monitors.at(1));
+    }
+
+    buildPages();
+    if (screen.width() == 1280)
+        WidenChannelColumnsFor1280(channels_.front().PanelDupMain);
+    for (int k = 1; k < station.channelCount; ++k) {
+        QWidget *clone = CloneChannelPanel(channels_.front().PanelDupMain, BuildChannelPanel);
+        clone->setProperty("tag", k);
+        PC_MainControl->widget(k)->layout()->addWidget(clone);
+        channels_.push_back(TChannelControls{clone});
+    }
+    channels_.front().StatusBar1->setPanelText(13, ProductName());
+    for (int k = 0; k < station.channelCount; ++k)
+        bindChannel(k);
+
+    TabCtrlClipTypes->addTab(QStringLiteral("所有节目"));
+    TabCtrlClipTypes->setCurrentIndex(0);
+    placeClipPane();
+    BuildEngineMenus();
+    refreshCloseTime();
+}
+
+void TR6400Form::buildPages()
+{
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(2, 2, 2, 2);
+    PC_MainControl = new QTabWidget(central);
+    PC_MainControl->setObjectName(QStringLiteral("PC_MainControl"));
+    layout->addWidget(PC_MainControl, 1);
+    PanelClock = new QLabel(central);
+    PanelClock->setObjectName(QStringLiteral("PanelClock"));
+    PanelClock->setAlignment(Qt::AlignCenter);
+    QFont clockFont = PanelClock->font();
+    clockFont.setPointSize(clockFont.pointSize() + 6);
+    clockFont.setBold(true);
+    PanelClock->setFont(clockFont);
+    layout->addWidget(PanelClock);
+    setCentralWidget(central);
+
+    PanelBottom = new QWidget(central);
+    PanelBottom->setObjectName(QStringLiteral("PanelBottom"));
+    auto *bottomLayout = new QVBoxLayout(PanelBottom);
+    bottomLayout->setContentsMargins(0, 0, 0, 0);
+    TabCtrlClipTypes = new QTabBar(PanelBottom);
+    TabCtrlClipTypes->setObjectName(QStringLiteral("TabCtrlClipTypes"));
+    bottomLayout->addWidget(TabCtrlClipTypes);
+
+    const int count = services_.station->channelCount;
+    for (int k = 0; k < count; ++k) {
+        auto *page = new QWidget(PC_MainControl);
+        auto *pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(0, 0, 0, 0);
+        PC_MainControl->addTab(page, k == 0 ? QString() : QString::number(k));
+    }
+
+    QWidget *panel = BuildChannelPanel();
+    panel->setProperty("tag", 0);
+    auto *pages = childNamed<QTabWidget>(panel, QStringLiteral("PC_PlayerCtrl"));
+    pages->setTabText(1, autoPageCaption(rememberedDay_));
+    pages->setCurrentIndex(0);
+    PC_MainControl->widget(0)->layout()->addWidget(panel);
+    channels_.push_back(TChannelControls{panel});
+
+    connect(PC_MainControl, &QTabWidget::currentChanged, this, [this] {
+        if (shown_)
+            placeClipPane();
+    });
+}
+
+void TR6400Form::bindChannel(int k)
+{
+    Station &station = *services_.station;
+    TPlayerProperty &record = station.channels[std::size_t(k)];
+    TChannelControls &c = channels_[std::size_t(k)];
+    QWidget *panel = c.PanelDupMain;
+    const QString suffix = k == 0 ? QString() : QString::number(k);
+    auto named = [&](const char *name) { return QString::fromLatin1(name) + suffix; };
+
+    PC_MainControl->setTabText(k, record.Title);
+    c.LabelDuration = childNamed<QLabel>(panel, named("LabelDuration"));
+    c.StatusBar1 = childNamed<PanelStatusBar>(panel, named("StatusBar1"));
+    c.PC_PlayerCtrl = childNamed<QTabWidget>(panel, named("PC_PlayerCtrl"));
+    c.LV_Manual = childNamed<QTreeWidget>(panel, named("LV_Manual"));
+    c.LV_AutoSchedule = childNamed<QTreeWidget>(panel, named("LV_AutoSchedule"));
+    c.LV_AutoSchedule->setProperty("tag", k);
+    c.LV_ScheduleOSD = childNamed<QTreeWidget>(panel, named("LV_ScheduleOSD"));
+    c.CB_AudioChannel = childNamed<QComboBox>(panel, named("CB_AudioChannel"));
+    c.TB_Pos = childNamed<QSlider>(panel, named("TB_Pos"));
+    c.TB_Volume = childNamed<QSlider>(panel, named("TB_Volume"));
+
+    c.TB_Volume->setValue(record.Volume);
+    if (auto *program = childNamed<QWidget>(panel, named("GB_Program")))
+        program->setFixedHeight(std::max(120, PC_MainControl->height() / 2 - 20));
+    c.StatusBar1->setPanelControl(1, c.TB_Volume);
+    c.StatusBar1->setPanelControl(3, c.TB_Pos);
+    c.StatusBar1->setPanelControl(5, c.CB_AudioChannel);
+
+    auto queue = std::make_unique<QStringList>();
+    record.PlayQueue = queue.get();
+    playQueues_.push_back(std::move(queue));
+
+    if (record.VisibleAdImg && !record.ADImage.isEmpty() && QFileInfo(record.ADImage).isFile())
+        services_.cardOverlay->addImageItems(k, record.ADX, record.ADY, record.ADImage);
+    record.TextHeight = services_.cardOverlay->getHeightOsdText(k, QStringLiteral("高度"), record.FontName, record.FontSize);
+    record.CrawlBaseY = 435 - record.TextHeight;
+
+    connect(c.LV_AutoSchedule, &QTreeWidget::itemDoubleClicked, this, [this] { runCommand(QStringLiteral("ID_SET_Schedule")); });
+    connect(c.LV_ScheduleOSD, &QTreeWidget::itemDoubleClicked, this, [this] { runCommand(QStringLiteral("ID_Set_OSDSchedule")); });
+    connect(c.PC_PlayerCtrl, &QTabWidget::currentChanged, this, [this] {
+        if (shown_)
+            placeClipPane();
+    });
+    for (QSlider *bar : {c.TB_Pos})
+        connect(bar, &QSlider::sliderPressed, this, [this] { Dragging = true; }),
+            connect(bar, &QSlider::sliderReleased, this, [this] { Dragging = false; });
+}
+
+// The clip pane sits on the active channel page and shows only with that page's manual playlist.
+void TR6400Form::placeClipPane()
+{
+    const int active = PC_MainControl->currentIndex();
+    if (active < 0 || active >= int(channels_.size()))
+        return;
+    QWidget *page = PC_MainControl->widget(active);
+    if (PanelBottom->parentWidget() != page)
+        page->layout()->addWidget(PanelBottom);
+    PanelBottom->setVisible(channels_[std::size_t(active)].PC_PlayerCtrl->currentIndex() == 0);
+}
+
+void TR6400Form::refreshCloseTime()
+{
+    const TParameterInfo &params = services_.station->params;
+    LabelCloseTime->setText(params.ShutDownToday ? QStringLiteral("关机时间：") + params.ShutDownTime
+                                                 : QStringLiteral("请设置关机时间"));
+}
+
+void TR6400Form::refreshClock()
+{
+    const QDateTime now = services_.clock->now();
+    PanelClock->setText(ClockText(now, false));
+    PanelClock->setToolTip(DateText(now.date()));
+}
+
+void TR6400Form::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    // The first show runs once the window is on screen, from the event loop.
+    QTimer::singleShot(0, this, &TR6400Form::FormShow);
+}
+
+void TR6400Form::FormShow()
+{
+    Station &station = *services_.station;
+    refreshClock();
+    emit firstShown();
+    if (!hdOutput_)
+        services_.messages->warning(this, QString(), kNoOutputDevice);
+
+    const QList<QAction *> engineItems = PopupMenuSchedule->actions();
+    for (int k = 0; k < station.channelCount; ++k) {
+        if (station.channels[std::size_t(k)].StartUp)
+            engineItems.at(k)->trigger();
+    }
+    TimerSchedule->start();
+    TimerClock->start();
+    TimerLogin->start();
+
+    if (hdOutput_)
+        hdOutput_->show();
+}
+
+void TR6400Form::closeEvent(QCloseEvent *event)
+{
+    if (FormCloseQuery())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TR6400Form::closeOnRequest()
+{
+    Tag = 1;
+    close();
+}
+
+bool TR6400Form::FormCloseQuery()
+{
+    if (Tag == 0 && !services_.messages->question(this, ProductName(), QStringLiteral("是否要关闭应用程序？")))
+        return false;
+
+    TimerSchedule->stop();
+    TimerClock->stop();
+    TimerLogin->stop();
+    hdOutput_.reset();
+    for (auto &record : services_.station->channels)
+        record.PlayQueue = nullptr;
+    playQueues_.clear();
+    playSignal_->closeSerialPorts();
+    services_.cardOverlay->freeAll();
+    SaveConfiguration(*services_.station);
+    return true;
+}
+
+void TR6400Form::TimerClockTimer()
+{
+    refreshClock();
+}
+
+void TR6400Form::TimerSendTimer()
+{
+    TimerSend->stop();
+    playSignal_->applyArmedSend();
+}
+
+void TR6400Form::TimerLoginTimer()
+{
+    TimerLogin->stop();
+    const int stage = TimerLogin->property("tag").toInt();
+    if (stage == 0 && services_.station->params.AutoLogin) {
+        TimerLogin->setProperty("tag", 2);
+        return;
+    }
+    if (!loginPrompt_)
+        return;
+    const LoginOutcome outcome = loginPrompt_(this, stage == 0 || stage == 1);
+    if (outcome.result == LoginResult::Ok) {
+        TimerLogin->setProperty("tag", 2);
+        services_.station->params.Popedom = outcome.popedom;
+    } else if (outcome.result == LoginResult::Cancel) {
+        closeOnRequest();
+    }
+}
+
+void TR6400Form::ID_ACT_LOGINClick()
+{
+    TimerLogin->start();
+}
+
+void TR6400Form::EngineMenuClick(QAction *item)
+{
+    Station &station = *services_.station;
+    const int n = station.channelCount;
+    const int tag = item->property("tag").toInt();
+    const QList<QAction *> items = PopupMenuSchedule->actions();
+
+    auto switchChannel = [&](int channel, bool value) {
+        QAction *channelItem = items.at(channel);
+        TPlayerProperty &record = station.channels[std::size_t(channel)];
+        channelItem->setChecked(value);
+        if (record.AutoSchedule == value)
+            return;
+        record.AutoSchedule = value;
+        if (!value) {
+            record.PlayState = 0;
+            record.CurrentEntry = -1;
+            record.ScheduleActive = false;
+            record.ScheduleStarted = false;
+        }
+        if (channel == PC_MainControl->currentIndex())
+            channels_[std::size_t(channel)].PC_PlayerCtrl->setCurrentIndex(value ? 1 : 0);
+    };
+
+    if (tag < n) {
+        // A checkable item has already flipped its check when it is triggered.
+        switchChannel(tag, item->isChecked());
+    } else {
+        for (int k = 0; k < n; ++k)
+            switchChannel(k, tag == n);
+    }
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "app/ChannelControls.h"
+#include "app/StationServices.h"
+
+#include <QDate>
+#include <QMainWindow>
+
+#include <memory>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTabBar;
+class QTimer;
+class QToolButton;
+class SerialPlaySignal;
+class THDMIForm;
+
+// TR6400Form: the station's control desk. One page per channel, the menus and
+// toolbar that open the editing windows, login and lock, the timers that drive
+// the channels, and the orderly shutdown. It shows the core's state and
+// forwards the operator's commands; playout decisions live in the core.
+class TR6400Form : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TR6400Form(const StationServices &services);
+    ~TR6400Form() override;
+
+    // 0: closing asks the operator first; 1: the next close happens without asking.
+    int Tag = 0;
+
+    const std::vector<TChannelControls> &channelControls() const { return channels_; }
+    THDMIForm *hdOutput() const { return hdOutput_.get(); }
+    QString ProductName() const;
+    void setLoginPrompt(LoginPrompt prompt) { loginPrompt_ = std::move(prompt); }
+
+    // The close request of another process: close at once, without the question.
+    void closeOnRequest();
+    // Runs a menu command by its object name, as the operator's click would.
+    void runCommand(const QString &actionName);
+
+signals:
+    void firstShown();
+    // A command that needs rights passed its gate; its window opens once it exists.
+    void commandAccepted(const QString &actionName);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    bool FormCloseQuery();
+
+    void buildMenus();
+    void buildToolBar();
+    void buildTimers();
+    void buildPages();
+    void bindChannel(int channel);
+    void BuildEngineMenus();
+    void refreshCloseTime();
+    void refreshClock();
+    void placeClipPane();
+
+    bool hasRights();
+    void ID_ACT_LOGINClick();
+    void ID_HELP_URLClick();
+    void ID_HELP_SUBJECTClick();
+    void gatedCommand(const QString &actionName);
+    void EngineMenuClick(QAction *item);
+    void TimerLoginTimer();
+    void TimerSendTimer();
+    void TimerClockTimer();
+    void dropMenuBelow(QToolButton *button, QMenu *menu);
+
+    StationServices services_;
+    LoginPrompt loginPrompt_;
+    std::vector<TChannelControls> channels_;
+    std::vector<std::unique_ptr<QStringList>> playQueues_;
+    std::unique_ptr<THDMIForm> hdOutput_;
+    std::unique_ptr<SerialPlaySignal> playSignal_;
+    QDate rememberedDay_;
+    bool shown_ = false;
+    bool Dragging = false;
+
+    QTabWidget *PC_MainControl = nullptr;
+    QWidget *PanelBottom = nullptr;
+    QTabBar *TabCtrlClipTypes = nullptr;
+    QLabel *PanelClock = nullptr;
+    QLabel *LabelCloseTime = nullptr;
+    QMenu *PopupMenuSchedule = nullptr;
+    QMenu *PM_StartAll = nullptr;
+    QTimer *TimerSchedule = nullptr;
+    QTimer *TimerClock = nullptr;
+    QTimer *TimerPreVideo = nullptr;
+    QTimer *TimerLogin = nullptr;
+    QTimer *TimerSend = nullptr;
+};

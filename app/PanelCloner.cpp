@@ -1,0 +1,53 @@
+#include "app/PanelCloner.h"
+
+#include <QHeaderView>
+#include <QTreeView>
+#include <QWidget>
+
+namespace {
+
+bool nameTaken(const QWidget *window, const QString &name)
+{
+    return window->objectName() == name || window->findChild<QObject *>(name) != nullptr;
+}
+
+QString firstFreeName(const QWidget *window, const QString &name)
+{
+    if (!nameTaken(window, name))
+        return name;
+    for (int n = 1;; ++n) {
+        const QString candidate = name + QString::number(n);
+        if (!nameTaken(window, candidate))
+            return candidate;
+    }
+}
+
+void copyColumnWidths(const QWidget *from, QWidget *to)
+{
+    const auto sourceViews = from->findChildren<QTreeView *>();
+    const auto targetViews = to->findChildren<QTreeView *>();
+    for (int i = 0; i < sourceViews.size() && i < targetViews.size(); ++i) {
+        const QHeaderView *source = sourceViews[i]->header();
+        for (int column = 0; column < source->count(); ++column)
+            targetViews[i]->setColumnWidth(column, source->sectionSize(column));
+    }
+}
+
+}  // namespace
+
+QWidget *CloneChannelPanel(QWidget *templatePanel, const PanelBuilder &build)
+{
+    QWidget *clone = build();
+    const QWidget *window = templatePanel->window();
+
+    QList<QObject *> named{clone};
+    named += clone->findChildren<QObject *>();
+    for (QObject *object : named) {
+        // Qt's own helper objects keep their names.
+        if (!object->objectName().isEmpty() && !object->objectName().startsWith(QLatin1String("qt_")))
+            object->setObjectName(firstFreeName(window, object->objectName()));
+    }
+    copyColumnWidths(templatePanel, clone);
+    clone->setParent(templatePanel->parentWidget());
+    return clone;
+}

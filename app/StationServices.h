@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <QUrl>
+
+#include <functional>
+
+class CardOverlay;
+class Clock;
+class OperatorMessages;
+class SerialPort;
+struct Station;
+
+// Everything outside the main window that it works with. The program fills
+// this with the real station; tests fill it with fakes.
+struct StationServices {
+    Station *station = nullptr;
+    const Clock *clock = nullptr;
+    OperatorMessages *messages = nullptr;
+    CardOverlay *cardOverlay = nullptr;
+    SerialPort *playSignalPort1 = nullptr;      // channel 0
+    SerialPort *playSignalPort2 = nullptr;      // channel 1
+    QList<QRect> monitors;                      // monitor 0 is the operator's, monitor 1 the output
+    std::function<void(const QUrl &)> openUrl;  // the desktop's web browser
+    std::function<void()> keepDisplayAwake;
+};
+
+enum class LoginResult { Ok, Cancel, Other };
+
+struct LoginOutcome {
+    LoginResult result = LoginResult::Other;
+    int popedom = -1;
+};
+
+// Shows the login dialog; firstLogin is set for the login at start-up.
+using LoginPrompt = std::function<LoginOutcome(QWidget *parent, bool firstLogin)>;

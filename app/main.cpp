@@ -1,0 +1,87 @@
+#include "app/MainForm.h"
+#include "app/OperatorMessages.h"
+#include "app/SplashForm.h"
+#include "data/Station.h"
+#include "data/StationStartup.h"
+#include "overlay/TessimoCardOverlay.h"
+#include "platform/Clock.h"
+#include "platform/CloseRequest.h"
+#include "platform/ScreenSaverInhibitor.h"
+#include "platform/SingleInstance.h"
+#include "platform/TermiosSerialPort.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QScreen>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// Monitor 0 is the primary (operator's) monitor; the others follow from left to right.
+QList<QRect> monitorRects()
+{
+    QList<QScreen *> screens = QGuiApplication::screens();
+    QScreen *primary = QGuiApplication::primaryScreen();
+    std::stable_sort(screens.begin(), screens.end(), [primary](QScreen *a, QScreen *b) {
+        if ((a == primary) != (b == primary))
+            return a == primary;
+        return a->geometry().x() < b->geometry().x();
+    });
+    QList<QRect> rects;
+    for (const QScreen *screen : screens)
+        rects << screen->geometry();
+    return rects;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const SystemClock clock;
+    Station &station = TheStation();
+    PrepareStation(station, StationPathsFromEnvironment(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath()),
+                   clock.now());
+
+    const SingleInstance instance(station.paths.systemDir);
+    if (!instance.isFirst())
+        return 0;
+
+    TSplashForm splash(station.agent.Splash, station.agent.SoftName);
+    splash.show();
+    QApplication::processEvents();
+    QApplication::setApplicationName(station.agent.SoftName);
+    QApplication::setApplicationDisplayName(station.agent.SoftName);
+
+    MessageBoxes messages;
+    TessimoCardOverlay cardOverlay;
+    TermiosSerialPort port1;
+    TermiosSerialPort port2;
+    StationServices services;
+    services.station = &station;
+    services.clock = &clock;
+    services.messages = &messages;
+    services.cardOverlay = &cardOverlay;
+    services.playSignalPort1 = &port1;
+    services.playSignalPort2 = &port2;
+    services.monitors = monitorRects();
+    services.openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    services.keepDisplayAwake = InhibitScreenSaver;
+
+    TR6400Form form(services);
+    CloseRequestListener closeRequests(station.paths.systemDir);
+    QObject::connect(&closeRequests, &CloseRequestListener::closeRequested, &form, &TR6400Form::closeOnRequest);
+    if (qEnvironmentVariableIsSet("RAVELLE_REPORT_STARTUP")) {
+        QObject::connect(&form, &TR6400Form::firstShown, [] {
+            std::puts("ravelle: main window shown");
+            std::fflush(stdout);
+        });
+    }
+
+    splash.dismiss();
+    form.show();
+    return QApplication::exec();
+}

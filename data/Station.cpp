@@ -1,0 +1,7 @@
+#include "data/Station.h"
+
+Station &TheStation()
+{
+    static Station station;
+    return station;
+}

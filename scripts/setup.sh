@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing the station needs.
+# Safe to run again: apt-get skips what is already there.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config git
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils
+  imagemagick fonts-wqy-microhei
+)
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update
+"${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${packages[@]}"
