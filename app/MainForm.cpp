@@ -13,6 +13,7 @@
 #include "playout/ClockText.h"
 #include "playout/SerialPlaySignal.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
@@ -97,7 +98,7 @@ void TR6400Form::FormCreate()
         PC_MainControl->widget(k)->layout()->addWidget(clone);
         channels_.push_back(TChannelControls{clone});
     }
-    channels_.front().StatusBar1->setPanelText(13, ProductName());
+    childNamed<PanelStatusBar>(channels_.front().PanelDupMain, QStringLiteral("StatusBar1"))->setPanelText(13, ProductName());
     for (int k = 0; k < station.channelCount; ++k)
         bindChannel(k);
 
@@ -247,6 +248,8 @@ void TR6400Form::FormShow()
     emit firstShown();
     if (!hdOutput_)
         services_.messages->warning(this, QString(), kNoOutputDevice);
+    if (closed_)
+        return;
 
     const QList<QAction *> engineItems = PopupMenuSchedule->actions();
     for (int k = 0; k < station.channelCount; ++k) {
@@ -272,11 +275,20 @@ void TR6400Form::closeEvent(QCloseEvent *event)
 void TR6400Form::closeOnRequest()
 {
     Tag = 1;
+    // A message box or dialog still waiting for the operator must not hold the station open.
+    for (int guard = 0; guard < 16; ++guard) {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal == this)
+            break;
+        modal->close();
+    }
     close();
 }
 
 bool TR6400Form::FormCloseQuery()
 {
+    if (closed_)
+        return true;
     if (Tag == 0 && !services_.messages->question(this, ProductName(), QStringLiteral("是否要关闭应用程序？")))
         return false;
 
@@ -290,6 +302,7 @@ bool TR6400Form::FormCloseQuery()
     playSignal_->closeSerialPorts();
     services_.cardOverlay->freeAll();
     SaveConfiguration(*services_.station);
+    closed_ = true;
     return true;
 }
 

@@ -84,6 +84,7 @@ private:
     std::unique_ptr<SerialPlaySignal> playSignal_;
     QDate rememberedDay_;
     bool shown_ = false;
+    bool closed_ = false;
     bool Dragging = false;
 
     QTabWidget *PC_MainControl = nullptr;

@@ -1,6 +1,7 @@
 #include "app/PanelCloner.h"
 
 #include <QHeaderView>
+#include <QTabWidget>
 #include <QTreeView>
 #include <QWidget>
 
@@ -22,8 +23,16 @@ QString firstFreeName(const QWidget *window, const QString &name)
     }
 }
 
-void copyColumnWidths(const QWidget *from, QWidget *to)
+// What the window may have changed on the template before copying it: column widths and page captions.
+void copyAdjustments(const QWidget *from, QWidget *to)
 {
+    const auto sourcePages = from->findChildren<QTabWidget *>();
+    const auto targetPages = to->findChildren<QTabWidget *>();
+    for (int i = 0; i < sourcePages.size() && i < targetPages.size(); ++i) {
+        for (int page = 0; page < sourcePages[i]->count() && page < targetPages[i]->count(); ++page)
+            targetPages[i]->setTabText(page, sourcePages[i]->tabText(page));
+    }
+
     const auto sourceViews = from->findChildren<QTreeView *>();
     const auto targetViews = to->findChildren<QTreeView *>();
     for (int i = 0; i < sourceViews.size() && i < targetViews.size(); ++i) {
@@ -47,7 +56,7 @@ QWidget *CloneChannelPanel(QWidget *templatePanel, const PanelBuilder &build)
         if (!object->objectName().isEmpty() && !object->objectName().startsWith(QLatin1String("qt_")))
             object->setObjectName(firstFreeName(window, object->objectName()));
     }
-    copyColumnWidths(templatePanel, clone);
+    copyAdjustments(templatePanel, clone);
     clone->setParent(templatePanel->parentWidget());
     return clone;
 }

@@ -44,6 +44,7 @@ void PrepareStation(Station &station, const StationPaths &paths, const QDateTime
     FixDateTimeConventions();
     station = Station{};
     station.paths = paths;
+    QDir().mkpath(paths.systemDir);
     station.channelCount = ReadChannelCount(paths);
     station.channels.assign(static_cast<std::size_t>(station.channelCount), TPlayerProperty{});
     LoadBranding(station);

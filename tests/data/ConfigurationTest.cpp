@@ -171,6 +171,7 @@ TEST_F(StationFixture, ChineseTitlesSurviveSaveAndLoadByteForByte)
 TEST_F(StationFixture, SaveIntoMissingDirectoryFailsAndLeavesNothing)
 {
     prepare();
+    QDir(paths.systemDir).removeRecursively();
     station.paths.systemDir = root.filePath(QStringLiteral("no/such/dir/"));
     EXPECT_FALSE(SaveConfiguration(station));
     EXPECT_FALSE(SaveChannelOverlaySettings(station, 0));

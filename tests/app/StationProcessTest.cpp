@@ -1,0 +1,94 @@
+#include "platform/CloseRequest.h"
+#include "platform/ProfileFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+// The real program on the test display, with a station folder of its own.
+class StationProcess : public ::testing::Test {
+protected:
+    QTemporaryDir root;
+    QString stationDir = qEnvironmentVariable("RAVELLE_TEST_STATION_DIR");
+
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            GTEST_SKIP() << "needs the test display (scripts/test.sh starts one)";
+        QDir().mkpath(sysDir());
+        QFile config(sysDir() + "Mult_Hd.ini");
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write("[Common]\r\nChannels=1\r\n[Channel0]\r\nTitle=Morning\r\n");
+    }
+
+    QString sysDir() const { return root.filePath(QStringLiteral("sys/")); }
+
+    void start(QProcess &station)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("RAVELLE_HOME", root.filePath(QStringLiteral("prog")));
+        env.insert("RAVELLE_SYSDIR", sysDir());
+        env.insert("RAVELLE_REPORT_STARTUP", "1");
+        env.remove("QT_QPA_PLATFORM");
+        station.setProcessEnvironment(env);
+        station.start(stationDir + "/ravelle", {});
+    }
+
+    static bool waitForShown(QProcess &station)
+    {
+        QByteArray out;
+        while (!out.contains("main window shown")) {
+            if (!station.waitForReadyRead(20000))
+                return false;
+            out += station.readAllStandardOutput();
+        }
+        return true;
+    }
+};
+
+TEST_F(StationProcess, SecondCopyEndsAtOnceAndTheFirstClosesOnRequest)
+{
+    QProcess first;
+    start(first);
+    ASSERT_TRUE(waitForShown(first));
+
+    QProcess second;
+    start(second);
+    ASSERT_TRUE(second.waitForFinished(10000)) << "a second copy must end at once";
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_FALSE(second.readAllStandardOutput().contains("shown"));
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    QProcess closer;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("RAVELLE_SYSDIR", sysDir());
+    closer.setProcessEnvironment(env);
+    closer.start(stationDir + "/ravelle-close", {});
+    ASSERT_TRUE(closer.waitForFinished(10000));
+    EXPECT_EQ(closer.exitCode(), 0);
+
+    ASSERT_TRUE(first.waitForFinished(15000)) << "the close request must close without the question";
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    const ProfileFile saved(sysDir() + "Mult_Hd.ini");
+    EXPECT_EQ(saved.readString("Channel0", "Title", {}), QStringLiteral("Morning"));
+    EXPECT_EQ(saved.readInteger("Channel0", "Volume", -1), 80) << "the station keys are saved at closing";
+    EXPECT_EQ(saved.readInteger("Common", "PlayMode", -1), 1);
+
+    EXPECT_FALSE(SendCloseRequest(sysDir(), 500)) << "nothing listens once the station is gone";
+}
+
+TEST_F(StationProcess, TerminationSignalClosesAndSaves)
+{
+    QProcess station;
+    start(station);
+    ASSERT_TRUE(waitForShown(station));
+    ::kill(pid_t(station.processId()), SIGTERM);
+    ASSERT_TRUE(station.waitForFinished(15000));
+    EXPECT_EQ(station.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(station.exitCode(), 0);
+    EXPECT_EQ(ProfileFile(sysDir() + "Mult_Hd.ini").readInteger("Channel0", "Volume", -1), 80);
+}
