@@ -54,7 +54,6 @@ int main(int argc, char **argv)
     splash.show();
     QApplication::processEvents();
     QApplication::setApplicationName(station.agent.SoftName);
-    QApplication::setApplicationDisplayName(station.agent.SoftName);
 
     MessageBoxes messages;
     TessimoCardOverlay cardOverlay;

@@ -8,8 +8,15 @@
 void InhibitScreenSaver()
 {
     if (!qEnvironmentVariableIsEmpty("DISPLAY") && !QStandardPaths::findExecutable(QStringLiteral("xset")).isEmpty()) {
-        QProcess::startDetached(QStringLiteral("xset"), {QStringLiteral("s"), QStringLiteral("off")});
-        QProcess::startDetached(QStringLiteral("xset"), {QStringLiteral("-dpms")});
+        for (const QStringList &arguments : {QStringList{QStringLiteral("s"), QStringLiteral("off")}, QStringList{QStringLiteral("-dpms")}}) {
+            // A server without the power-saving extension says so; that is no concern of the station's.
+            QProcess xset;
+            xset.setProgram(QStringLiteral("xset"));
+            xset.setArguments(arguments);
+            xset.setStandardOutputFile(QProcess::nullDevice());
+            xset.setStandardErrorFile(QProcess::nullDevice());
+            xset.startDetached();
+        }
     }
 
     QDBusConnection bus = QDBusConnection::sessionBus();

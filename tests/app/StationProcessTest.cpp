@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -13,7 +14,7 @@
 class StationProcess : public ::testing::Test {
 protected:
     QTemporaryDir root;
-    QString stationDir = qEnvironmentVariable("RAVELLE_TEST_STATION_DIR");
+    QString stationDir = QStringLiteral(STATION_DIR);
 
     void SetUp() override
     {
@@ -79,6 +80,31 @@ TEST_F(StationProcess, SecondCopyEndsAtOnceAndTheFirstClosesOnRequest)
     EXPECT_EQ(saved.readInteger("Common", "PlayMode", -1), 1);
 
     EXPECT_FALSE(SendCloseRequest(sysDir(), 500)) << "nothing listens once the station is gone";
+}
+
+// On the test display's two monitors the output window covers the second one.
+TEST_F(StationProcess, OutputWindowCoversTheSecondMonitor)
+{
+    QProcess station;
+    start(station);
+    ASSERT_TRUE(waitForShown(station));
+    QProcess info;
+    QString geometry;
+    for (int attempt = 0; attempt < 50 && !geometry.contains("Width: 1920"); ++attempt) {
+        info.start("xwininfo", {"-name", QStringLiteral("视频输出窗口")});
+        ASSERT_TRUE(info.waitForFinished(5000));
+        geometry = QString::fromUtf8(info.readAllStandardOutput());
+        if (!geometry.contains("Width: 1920"))
+            QThread::msleep(100);
+    }
+    if (!geometry.contains("Absolute upper-left X:"))
+        GTEST_SKIP() << "the display has no second monitor";
+    EXPECT_TRUE(geometry.contains("Absolute upper-left X:  1280")) << geometry.toStdString();
+    EXPECT_TRUE(geometry.contains("Absolute upper-left Y:  0")) << geometry.toStdString();
+    EXPECT_TRUE(geometry.contains("Width: 1920")) << geometry.toStdString();
+    EXPECT_TRUE(geometry.contains("Height: 1080")) << geometry.toStdString();
+    station.terminate();
+    ASSERT_TRUE(station.waitForFinished(15000));
 }
 
 TEST_F(StationProcess, TerminationSignalClosesAndSaves)
