@@ -1,0 +1,70 @@
+#include "playout/StationClock.h"
+
+#include "data/Configuration.h"
+#include "data/DateTimeText.h"
+#include "playout/ClockRules.h"
+#include "playout/ClockText.h"
+#include "playout/PowerOff.h"
+
+StationClock::StationClock(Station &station, PowerOffStarter &powerOff, const QDate &today)
+    : station_(station), powerOff_(powerOff), rememberedDay_(today)
+{
+}
+
+QString ClockSecondsText(qint64 seconds)
+{
+    seconds = std::max<qint64>(0, seconds);
+    return QString::asprintf("%.2lld:%.2lld:%.2lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
+}
+
+ClockTickView StationClock::tick(const QDateTime &now, bool english, int activeChannel, bool dragging,
+                                 const PlayerSource &players)
+{
+    ClockTickView view;
+    view.clockText = ClockText(now, english);
+    view.clockHint = DateText(now.date());
+
+    // Only the day of the month is compared, so a station started before
+    // midnight sees the new day at its first tick after it.
+    if (now.date().day() != rememberedDay_.day()) {
+        rememberedDay_ = now.date();
+        for (TPlayerProperty &c : station_.channels) {
+            c.ScheduleChanged = true;
+            c.OsdScheduleChanged = true;
+        }
+        view.dateChanged = true;
+        view.autoPageCaption = AutoPageCaption(now.date());
+        LoadTodayShutdown(station_, now);
+    }
+    view.closeTimeText = CloseTimeText(station_.params);
+
+    const QTime time = now.time();
+    // Two ticks can fall in the same second; the power-off starts once.
+    const QDateTime second = now.addMSecs(-now.time().msec());
+    if (PowerOffDue(station_.params, time) && second != lastPowerOff_) {
+        lastPowerOff_ = second;
+        powerOff_.start();
+    }
+
+    for (int k = 0; k < int(station_.channels.size()); ++k) {
+        TPlayerProperty &c = station_.channels[std::size_t(k)];
+        view.modePanels << (c.AutoSchedule ? QStringLiteral("自动") : QStringLiteral("手动"));
+        const ClockPlayerView player = players(k);
+        if (player.driverOk == -1)
+            continue;
+        if (TimedStopDue(c, time) && c.PlayState != -1)
+            c.PlayState = 0;
+        if (k == activeChannel) {
+            view.activeChannelShown = true;
+            view.lengthText = ClockSecondsText(player.mediaLengthMs / 1000);
+            view.playedText = ClockSecondsText(player.positionMs / 1000);
+            view.movePositionBar = !dragging;
+            view.positionMs = player.positionMs;
+        }
+        const TimeShowingStep step = NextTimeShowing(c.ShowTimeMode, time, c.TimeShowing);
+        c.TimeShowing = step.showing;
+        if (step.switchedOff)
+            c.OsdDirty = true;
+    }
+    return view;
+}
