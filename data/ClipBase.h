@@ -1,0 +1,61 @@
+#pragma once
+
+#include "data/ClipRecord.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QSqlQueryModel>
+#include <QString>
+
+// The browsing dataset of the clip library: every clip in ClipID order, or
+// only the clips of one type. One exists per data module; its filter and its
+// current row are shared by every window that shows the library, so a type
+// chosen in one window is the filter the next window finds.
+class TClipBase : public QObject {
+    Q_OBJECT
+public:
+    TClipBase(QSqlDatabase db, QObject *parent = nullptr);
+
+    // The rows for views; rows arrive as views scroll to them.
+    QSqlQueryModel *model() { return &model_; }
+
+    bool open();
+    bool isOpen() const { return open_; }
+    void close();
+
+    // Shows only the clips whose ClipType is exactly type; the empty text shows all.
+    bool setTypeFilter(const QString &type);
+    bool filtered() const { return filtered_; }
+    const QString &typeFilter() const { return type_; }
+
+    // Runs the query again, staying on the current clip when it is still there.
+    bool refresh();
+
+    int currentRow() const { return currentRow_; }
+    void setCurrentRow(int row);
+    // Moves to the clip; false when the filtered rows do not hold it.
+    bool locate(int clipId);
+    int currentClipId() const;
+    ClipRecord clipAt(int row) const;
+    ClipRecord currentClip() const { return clipAt(currentRow_); }
+    // Every row, fetching the rest from the database if views have not yet.
+    int rowCount();
+
+    const QString &lastError() const { return lastError_; }
+
+signals:
+    // The current row changed (also to -1 when no row is left).
+    void currentChanged(int row);
+
+private:
+    bool select();
+    int rowOfClip(int clipId);
+
+    QSqlDatabase db_;
+    QSqlQueryModel model_;
+    bool open_ = false;
+    bool filtered_ = false;
+    QString type_;
+    int currentRow_ = -1;
+    QString lastError_;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "data/ScheduleList.h"
+#include "data/Station.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+// The per-day schedule files of a channel: "DB/<k>/yyyy-mm-dd.lst" (program)
+// and "Osd/<k>/yyyy-mm-dd.osd" (overlay) under the program directory. GBK
+// text, one row a line, fields separated by TAB, every line ending in CR LF.
+// Saves replace the whole file (temporary file, then rename), so a crash or a
+// full disk leaves the old schedule whole.
+
+// The file of a channel for month/day of today's year (today's month and day
+// with useToday). ext ".lst" (any letter case) names a program schedule, any
+// other extension an overlay schedule; it is appended as given.
+QString ScheduleFileName(const Station &station, int channel, int month, int day, bool useToday, const QString &ext,
+                         const QDate &today);
+
+// Clears the list and reads the file into it, without the end row; false when there is no file to read.
+bool LoadProgramSchedule(ProgramSchedule &list, const QString &path);
+void AppendEndRow(ProgramSchedule &list, bool clearFirst);
+// Writes every row but the end row. A row without a fixed time carries the
+// moment of the save in its place, so no field of a line is ever empty.
+bool SaveProgramSchedule(const ProgramSchedule &list, const QString &path, const QDateTime &now);
+
+bool LoadOsdSchedule(OsdSchedule &list, const QString &path);
+bool SaveOsdSchedule(const OsdSchedule &list, const QString &path);

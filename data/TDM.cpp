@@ -1,0 +1,189 @@
+#include "data/TDM.h"
+
+#include "data/ClipDatabaseSchema.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+TDM::TDM(const QString &databaseFile, QObject *parent)
+    : QObject(parent),
+      databaseFile_(databaseFile),
+      connectionName_(QStringLiteral("ClipBase-%1").arg(quintptr(this), 0, 16))
+{
+    open();
+    clipBase_ = new TClipBase(connection(), this);
+    connect(clipBase_, &TClipBase::currentChanged, this, &TDM::loadThumbnail);
+    if (connected_) {
+        ClipTypes = LoadClipTypes();
+        if (!clipBase_->open())
+            lastError_ = clipBase_->lastError();
+    }
+}
+
+TDM::~TDM()
+{
+    clipBase_->close();
+    delete clipBase_;
+    clipBase_ = nullptr;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+        if (db.isValid())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName_);
+}
+
+QSqlDatabase TDM::connection() const
+{
+    return QSqlDatabase::database(connectionName_, false);
+}
+
+QString TDM::MediaFileFilter()
+{
+    return QStringLiteral("All Support format (*.mpg *.vob *.vod *.mp2);;All format(*.*) (*)");
+}
+
+void TDM::open()
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
+    if (!MayOpenAsLibrary(databaseFile_)) {
+        openFailure_ = LibraryOpenFailure::NotADatabase;
+        lastError_ = QStringLiteral("file is not a database");
+        return;
+    }
+    db.setDatabaseName(databaseFile_);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
+    if (!db.open()) {
+        openFailure_ = LibraryOpenFailure::CannotOpen;
+        lastError_ = db.lastError().text();
+        return;
+    }
+    // The header can look right over damaged pages: read the schema before anything is written.
+    QSqlQuery probe(db);
+    if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+        const bool notADatabase = probe.lastError().nativeErrorCode() == QLatin1String("26");
+        openFailure_ = notADatabase ? LibraryOpenFailure::NotADatabase : LibraryOpenFailure::CannotOpen;
+        lastError_ = probe.lastError().text();
+        probe = QSqlQuery();
+        db.close();
+        return;
+    }
+    probe = QSqlQuery();
+    QString error;
+    if (!CreateLibraryTables(db, error)) {
+        openFailure_ = LibraryOpenFailure::CannotOpen;
+        lastError_ = error;
+        db.close();
+        return;
+    }
+    connected_ = true;
+}
+
+bool TDM::fail(const QString &error)
+{
+    lastError_ = error;
+    return false;
+}
+
+void TDM::loadThumbnail()
+{
+    thumbnail_ = QImage();
+    const QString file = clipBase_->currentClip().FileName;
+    if (!file.isEmpty()) {
+        const QFileInfo info(file);
+        const QString picture = info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".jpg");
+        thumbnail_.load(picture);
+    }
+    emit thumbnailChanged(thumbnail_);
+}
+
+QStringList TDM::LoadClipTypes()
+{
+    QStringList names;
+    if (!connected_)
+        return names;
+    QSqlQuery query(connection());
+    if (!query.exec(QStringLiteral("SELECT ClipType FROM ClipTypes ORDER BY rowid"))) {
+        fail(query.lastError().text());
+        return names;
+    }
+    while (query.next())
+        names << query.value(0).toString();
+    return names;
+}
+
+bool TDM::ClipNameExists(const QString &name)
+{
+    if (!connected_)
+        return fail(QStringLiteral("no clip library"));
+    QSqlQuery query(connection());
+    query.prepare(QStringLiteral("SELECT 1 FROM ClipLib WHERE ClipName = ? LIMIT 1"));
+    query.addBindValue(name);
+    if (!query.exec())
+        return fail(query.lastError().text());
+    return query.next();
+}
+
+void TDM::AddRanking(int clipId)
+{
+    if (clipId < 0 || !connected_)
+        return;
+    QSqlQuery query(connection());
+    query.prepare(QStringLiteral("UPDATE ClipLib SET PaiHang = PaiHang + 1 WHERE ClipID = ?"));
+    query.addBindValue(clipId);
+    if (!query.exec()) {
+        fail(query.lastError().text());
+        return;
+    }
+    clipBase_->refresh();
+}
+
+int TDM::ClipTypeCommand(int op, const QString &name, const QString &newName)
+{
+    if (!connected_)
+        return -1;
+    QSqlDatabase db = connection();
+    QSqlQuery query(db);
+    auto run = [&](const QString &statement, const QStringList &values) {
+        query.prepare(statement);
+        for (const QString &value : values)
+            query.addBindValue(value);
+        return query.exec() || fail(query.lastError().text());
+    };
+    const QString insert = QStringLiteral("INSERT INTO ClipTypes (ClipType) VALUES (?)");
+    switch (op) {
+    case 0:
+        return run(insert, {name}) ? query.numRowsAffected() : -1;
+    case 1:
+        return run(QStringLiteral("DELETE FROM ClipTypes WHERE ClipType = ?"), {name}) ? query.numRowsAffected() : -1;
+    case 2:
+        return run(QStringLiteral("UPDATE ClipTypes SET ClipType = ? WHERE ClipType = ?"), {newName, name})
+                   ? query.numRowsAffected()
+                   : -1;
+    case 3: {
+        static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+        QStringList names = name.split(lineBreak);
+        if (!names.isEmpty() && names.last().isEmpty())
+            names.removeLast();
+        if (!db.transaction()) {
+            fail(db.lastError().text());
+            return -1;
+        }
+        bool ok = run(QStringLiteral("DELETE FROM ClipTypes"), {});
+        for (const QString &type : names) {
+            if (ok)
+                ok = run(insert, {type});
+        }
+        if (!ok || !db.commit()) {
+            if (ok)
+                fail(db.lastError().text());
+            db.rollback();
+        }
+        return -1;
+    }
+    default:
+        return -1;
+    }
+}

@@ -1,0 +1,89 @@
+// The data module's login operations over table Operator.
+#include "data/PasswordHash.h"
+#include "data/TDM.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+// Every account of the name (letter case aside): rowid, password hash, rights.
+struct Candidate {
+    qint64 rowId;
+    QString hash;
+    int rights;
+};
+
+bool accountsNamed(QSqlDatabase db, const QString &user, std::vector<Candidate> &found, QString &error)
+{
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("SELECT rowid, PassWord, Popedom FROM Operator WHERE UserName = ? COLLATE NOCASE ORDER BY rowid"));
+    query.addBindValue(user);
+    if (!query.exec()) {
+        error = query.lastError().text();
+        return false;
+    }
+    while (query.next())
+        found.push_back({query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toInt()});
+    return true;
+}
+
+}  // namespace
+
+bool TDM::CheckLogin(const QString &user, const QString &password, int &rights)
+{
+    if (!connected_)
+        return fail(QStringLiteral("no clip library"));
+    std::vector<Candidate> found;
+    if (!accountsNamed(connection(), user, found, lastError_))
+        return false;
+    for (const Candidate &account : found) {
+        if (VerifyPassword(account.hash, password)) {
+            rights = account.rights;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TDM::SetAutoLogin(const QString &user, const QString &password, bool enable)
+{
+    if (!connected_)
+        return fail(QStringLiteral("no clip library"));
+    QSqlDatabase db = connection();
+    QSqlQuery clear(db);
+    if (!clear.exec(QStringLiteral("UPDATE Operator SET isAuto = 0")))
+        return fail(clear.lastError().text());
+    std::vector<Candidate> found;
+    if (!accountsNamed(db, user, found, lastError_))
+        return false;
+    for (const Candidate &account : found) {
+        if (!VerifyPassword(account.hash, password))
+            continue;
+        if (!enable)
+            return false;
+        QSqlQuery mark(db);
+        mark.prepare(QStringLiteral("UPDATE Operator SET isAuto = 1 WHERE rowid = ?"));
+        mark.addBindValue(account.rowId);
+        return mark.exec() || fail(mark.lastError().text());
+    }
+    return false;
+}
+
+bool TDM::GetAutoLogin(QString &user, int &rights)
+{
+    if (!connected_)
+        return fail(QStringLiteral("no clip library"));
+    QSqlQuery query(connection());
+    if (!query.exec(QStringLiteral("SELECT UserName, Popedom FROM Operator WHERE isAuto <> 0 LIMIT 2")))
+        return fail(query.lastError().text());
+    if (!query.next())
+        return false;
+    const QString name = query.value(0).toString();
+    const int level = query.value(1).toInt();
+    if (query.next())
+        return false;
+    user = name;
+    rights = level;
+    return true;
+}
