@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// Player states as the engine polls them.
+enum TSigmaStates { F_READY = 0, F_PLAYING = 1, F_PAUSED = 2, F_STOP = 3, F_ENDED = 4, F_CLOSED = 5 };
+
+// What the playout core asks of a channel's player. The player reports nothing
+// by itself; the core polls MediaState on its tick.
+class ChannelPlayer {
+public:
+    virtual ~ChannelPlayer() = default;
+
+    // -1 when the channel has no output device.
+    virtual int DriverOK() const = 0;
+    // Opens the file; 0 or above on success, a negative code otherwise.
+    virtual int Open(const QString &file) = 0;
+    virtual void Play() = 0;
+    virtual void Pause() = 0;
+    virtual void Close() = 0;
+    virtual TSigmaStates MediaState() = 0;
+    virtual qint64 MediaLength() const = 0;  // milliseconds
+    virtual qint64 Position() const = 0;     // milliseconds
+    virtual void SetPosition(qint64 ms) = 0;
+    virtual void SetVolume(int volume) = 0;  // 0 to 100
+    virtual void SetAudioTrack(int track) = 0;
+    virtual int OutFormat() const = 0;
+    virtual std::uint32_t OverlayColorKey() const = 0;
+};

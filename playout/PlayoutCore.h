@@ -1,0 +1,104 @@
+#pragma once
+
+#include "data/ScheduleList.h"
+#include "data/Station.h"
+#include "playout/ManualListStore.h"
+#include "playout/ManualPlaylist.h"
+
+#include <QDateTime>
+
+#include <QSize>
+#include <QStringList>
+
+#include <vector>
+
+class CardOverlay;
+class ChannelPlayer;
+class Clock;
+class ManualListStore;
+class OverlayLibrary;
+class PlayoutView;
+
+// What plays on a channel besides its record: today's two schedules, the
+// manual playlist, the play queue and the texts of its status bar.
+struct ChannelRuntime {
+    ProgramSchedule program;
+    OsdSchedule osd;
+    ManualPlaylist manual;
+    QStringList queue;
+    ChannelPlayer *player = nullptr;
+    QString lastFileShown;      // status panel 13; empty shows the product name
+    qint64 positionRange = 1;   // maximum of the position bar
+    int audioTrack = 0;
+    QString scheduleError;      // a time in today's schedule that does not read
+};
+
+// The station's playout: every channel's automatic schedule, manual playlist
+// and transport, and the overlays of the HD output. Widget-free; the main
+// window shows its state (through PlayoutView) and forwards the operator's
+// commands. Runs on the interface thread.
+class PlayoutCore {
+public:
+    struct Services {
+        Station *station = nullptr;
+        const Clock *clock = nullptr;
+        PlayoutView *view = nullptr;
+        ManualListStore *store = nullptr;          // none: playlists live in memory only
+        CardOverlay *cardOverlay = nullptr;
+        OverlayLibrary *overlay = nullptr;         // only with the HD output window
+        QSize outputSize;                          // the second monitor
+    };
+
+    PlayoutCore(const Services &services, std::vector<ChannelPlayer *> players);
+
+    int channelCount() const { return int(channels_.size()); }
+    ChannelRuntime &channel(int c) { return channels_.at(std::size_t(c)); }
+    const ChannelRuntime &channel(int c) const { return channels_.at(std::size_t(c)); }
+    TPlayerProperty &record(int c) { return services_.station->channels.at(std::size_t(c)); }
+    QString productName() const { return services_.station->agent.SoftName; }
+
+    // Schedules of today.
+    void LoadTodaySchedule(int c);
+    void LoadTodayOsdSchedule(int c);
+    bool PlayNextQueued(int c);
+
+    // Starting and stopping files.
+    bool PlayClipFile(int c, const QString &file, const QString &overlayText, int clipId, int track);
+    void CloseChannel(int c);
+    void PlayManualEntry(int c, int step);
+
+    // The manual playlist.
+    void LoadManualList(int c);
+    bool SaveManualList(int c);
+    QString ManualTotalText(int c) const;
+    bool AddClipToManualList(int c, int after, const StoredClip &clip);
+    void DeleteSelectedEntry(int c);
+    void ClearManualList(int c);
+    void MoveSelectedEntry(int c, int direction);  // 0 up, 1 down
+    void SetSelectedEntryMode(int c, int mode);
+    void PlaySelectedEntry(int c);
+
+    // Transport of one channel (0 play, 1 pause, 2 stop) and of all channels.
+    void Transport(int c, int command);
+    void TransportAll(int command);
+    void SetVolume(int c, int volume);
+    void SetAudioTrack(int c, int track);
+    void Seek(int c, qint64 ms);
+
+    // The automatic schedule switched on or off (the engine menu).
+    void SwitchEngine(int c, bool on);
+
+    // The 100 ms tick.
+    void Tick();
+
+private:
+    void tickChannel(int c, const QDateTime &now);
+    void hdOverlays(int c, const QDateTime &now);
+    void fireOsdStartPoint(int c, int row, const QDateTime &now);
+    void clipEnded(int c);
+    void playSignalOff(int c);
+    bool isPlayingOrPaused(int c) const;
+
+    Services services_;
+    std::vector<ChannelRuntime> channels_;
+};

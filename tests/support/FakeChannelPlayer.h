@@ -1,0 +1,47 @@
+#pragma once
+
+#include "playout/ChannelPlayer.h"
+
+#include <QStringList>
+
+// A player that opens any file the test allows and reports whatever state the
+// test sets; it keeps what it was asked to do.
+class FakeChannelPlayer final : public ChannelPlayer {
+public:
+    int driverOk = 1;
+    TSigmaStates state = F_CLOSED;
+    qint64 length = 60000;
+    qint64 position = 0;
+    int volume = -1;
+    int track = -1;
+    QStringList opened;      // every Open, in order
+    QStringList failing;     // files whose Open fails
+    int closes = 0;
+
+    int DriverOK() const override { return driverOk; }
+    int Open(const QString &file) override
+    {
+        opened << file;
+        if (failing.contains(file))
+            return -3;
+        state = F_READY;
+        return 0;
+    }
+    void Play() override { state = F_PLAYING; }
+    void Pause() override { state = F_PAUSED; }
+    void Close() override
+    {
+        ++closes;
+        state = F_CLOSED;
+    }
+    TSigmaStates MediaState() override { return state; }
+    qint64 MediaLength() const override { return length; }
+    qint64 Position() const override { return position; }
+    void SetPosition(qint64 ms) override { position = ms; }
+    void SetVolume(int v) override { volume = v; }
+    void SetAudioTrack(int t) override { track = t; }
+    int OutFormat() const override { return 0; }
+    std::uint32_t OverlayColorKey() const override { return 0x100010; }
+
+    QString lastOpened() const { return opened.isEmpty() ? QString() : opened.last(); }
+};
