@@ -1,0 +1,49 @@
+#include "player/AudioDevices.h"
+
+#include "player/Gst.h"
+#include "player/PinRules.h"
+
+#include <QString>
+
+GstElement *MakeAudioOutput(GstDevice *device)
+{
+    EnsureGstreamer();
+    GstElement *sink = device ? gst_device_create_element(device, nullptr) : gst_element_factory_make("autoaudiosink", nullptr);
+    if (!sink)
+        return nullptr;
+    GstElement *bin = gst_bin_new(nullptr);
+    GstElement *level = gst_element_factory_make("volume", nullptr);
+    GstElement *convert = gst_element_factory_make("audioconvert", nullptr);
+    GstElement *resample = gst_element_factory_make("audioresample", nullptr);
+    g_object_set_data(G_OBJECT(level), kAudioLevelKey, GINT_TO_POINTER(1));
+    gst_bin_add_many(GST_BIN(bin), level, convert, resample, sink, nullptr);
+    gst_element_link_many(level, convert, resample, sink, nullptr);
+    GstRef<GstPad> input(gst_element_get_static_pad(level, "sink"));
+    gst_element_add_pad(bin, gst_ghost_pad_new("Audio Input pin (rendered)", input.get()));
+    return bin;
+}
+
+GstElement *FindAudioDevice(int index)
+{
+    EnsureGstreamer();
+    GstRef<GstDeviceMonitor> monitor(gst_device_monitor_new());
+    gst_device_monitor_add_filter(monitor.get(), "Audio/Sink", nullptr);
+    GList *devices = gst_device_monitor_get_devices(monitor.get());
+    GstElement *output = nullptr;
+    int counted = 0;
+    for (GList *d = devices; d && !output; d = d->next) {
+        auto *device = GST_DEVICE(d->data);
+        gchar *name = gst_device_get_display_name(device);
+        GstStructure *props = gst_device_get_properties(device);
+        // A device of the system's sound service (not a raw hardware node) is a primary output.
+        const gchar *api = props ? gst_structure_get_string(props, "device.api") : nullptr;
+        const bool primary = api && (g_strcmp0(api, "pulse") == 0 || g_strcmp0(api, "pipewire") == 0);
+        if (AudioDeviceCounts(QString::fromUtf8(name ? name : ""), primary) && counted++ == index)
+            output = MakeAudioOutput(device);
+        if (props)
+            gst_structure_free(props);
+        g_free(name);
+    }
+    g_list_free_full(devices, gst_object_unref);
+    return output ? output : MakeAudioOutput(nullptr);
+}

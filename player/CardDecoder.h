@@ -1,0 +1,8 @@
+#pragma once
+
+// The decoder card of this station: an element of ours registered as
+// "ravellecarddecoder" (the card decoder class), with the pins "Video In" and
+// "Audio In", picture, audio-channel and output-format controls, and its own
+// output window as the card's TV output. It exists only once registered,
+// which the station does when its configuration enables the card.
+void RegisterCardDecoder();

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "player/MediaGraph.h"
+
+#include <QString>
+
+#include <chrono>
+#include <memory>
+
+// What the playout chains read from and leave in their player.
+struct ChainContext {
+    // In.
+    quintptr window = 0;           // the output window (X11 window id); 0: none
+    int playerNumber = 0;          // fixed for one player, part of filter names
+    GstElement *cardDecoder = nullptr;  // decoder-card mode only; kept across graphs
+    // Out.
+    std::unique_ptr<MediaGraph> graph;
+    int totalTrack = 0;
+    quint32 overlayColorKey = 0;
+};
+
+// How long a builder waits for a demultiplexer's streams or a graph's first picture.
+inline constexpr std::chrono::milliseconds kPrerollTimeout{5000};
+
+// HD output: any file decoded in software into the output window.
+int BuildHdChain(ChainContext &player, const QString &fileName);
+// Decoder card: MPEG files (formatClass as ClassifyForCard gives) and AVI files.
+int BuildCardMpegChain(ChainContext &player, const QString &fileName, int formatClass, int audioCount);
+int BuildCardAviChain(ChainContext &player, const QString &fileName);
+
+// The folder of filter modules: RAVELLE_HOME (or the program's folder) + "/Codecs/".
+QString CodecsFolder();

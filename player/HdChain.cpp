@@ -1,0 +1,126 @@
+#include "player/Chains.h"
+
+#include "player/AudioDevices.h"
+#include "player/FilterClasses.h"
+#include "player/Filters.h"
+#include "player/GraphPins.h"
+#include "player/Gst.h"
+#include "player/Splitter.h"
+#include "player/WindowSize.h"
+
+#include <gst/video/videooverlay.h>
+
+#include <initializer_list>
+
+namespace {
+
+GstPad *firstPad(GstElement *element, std::initializer_list<const char *> names)
+{
+    for (const char *name : names) {
+        if (GstPad *pad = PadNamed(element, name))
+            return pad;
+    }
+    return nullptr;
+}
+
+// The mixer stretches every picture to the window's client area.
+void stretchTo(GstElement *mixer, QSize size)
+{
+    if (size.isEmpty())
+        return;
+    GstRef<GstElement> filter(gst_bin_get_by_name(GST_BIN(mixer), "stretch"));
+    if (!filter)
+        return;
+    GstCaps *caps = gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, size.width(), "height", G_TYPE_INT, size.height(),
+                                        "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
+    g_object_set(filter.get(), "caps", caps, nullptr);
+    gst_caps_unref(caps);
+}
+
+void bindWindow(GstElement *renderer, quintptr window, QSize size)
+{
+    GstRef<GstElement> sink(gst_bin_get_by_interface(GST_BIN(renderer), GST_TYPE_VIDEO_OVERLAY));
+    if (!sink || window == 0)
+        return;
+    gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(sink.get()), guintptr(window));
+    if (!size.isEmpty())
+        gst_video_overlay_set_render_rectangle(GST_VIDEO_OVERLAY(sink.get()), 0, 0, size.width(), size.height());
+}
+
+void buildAudioTrack(MediaGraph &graph, GstPad *pin, int track)
+{
+    GstPad *current = pin;
+    const QByteArray decoderName = QStringLiteral("ffdshow_Audio_Decoder %1").arg(track).toLatin1();
+    if (GstElement *decoder = graph.add(CreateFilter(clsid::FfdshowAudioDecoder), decoderName.constData())) {
+        if (ConnectDirect(current, PadNamed(decoder, "In")))
+            current = PadNamed(decoder, "Out");
+    }
+    const QByteArray ac3Name = QStringLiteral("AC3 Filter %1").arg(track).toLatin1();
+    if (GstElement *ac3 = graph.add(CreateFilter(clsid::Ac3Filter), ac3Name.constData())) {
+        if (ConnectIntelligent(graph.pipeline(), current, FindNthPin(ac3, GST_PAD_SINK, 1)))
+            current = FindNthPin(ac3, GST_PAD_SRC, 1);
+    }
+    const QByteArray deviceName = QStringLiteral("Default_DirectSound_Device %1").arg(track).toLatin1();
+    if (GstElement *device = graph.add(FindAudioDevice(0), deviceName.constData()))
+        ConnectIntelligent(graph.pipeline(), current, firstPad(device, {"Audio Input pin (rendered)", "In"}));
+}
+
+}  // namespace
+
+// source --"Video 1"--> MPEG_DECODE_ID --> Overlay Mixer (stretch) --> Video_Render (output window)
+//        --"Audio i"--> ffdshow_Audio_Decoder i --> AC3 Filter i --> Default_DirectSound_Device i   (i < 2)
+int BuildHdChain(ChainContext &player, const QString &fileName)
+{
+    player.graph = std::make_unique<MediaGraph>();
+    MediaGraph &graph = *player.graph;
+    GstElement *source = graph.add(CreateFilter(clsid::SplitterSource));
+    if (!source)
+        return -5;
+    LoadFile(source, fileName);
+    PrerollSplitter(graph.pipeline(), source, kPrerollTimeout);
+
+    GstPad *video = FindStreamPin(source, GST_PAD_SRC, StreamKind::Video, 1);
+    if (!video)
+        return -5;
+
+    GstElement *decoder = CreateFilter(clsid::LavVideoDecoder);
+    if (!decoder)
+        decoder = CreateFilter(clsid::FfdshowVideoDecoder);
+    if (decoder) {
+        const QByteArray name = QStringLiteral("MPEG_DECODE_ID %1[%2]").arg(player.playerNumber).arg(1).toLatin1();
+        graph.add(decoder, name.constData());
+        GstPad *in = firstPad(decoder, {"In", "Video In", "Video Input"});
+        if (!in)
+            return -111;
+        if (!ConnectDirect(video, in))
+            return -11;
+        video = firstPad(decoder, {"Out", "Video Out", "Video Output"});
+    }
+
+    const QSize client = WindowClientSize(player.window);
+    if (GstElement *renderer = CreateFilter(clsid::VideoRenderer)) {
+        GstElement *mixer = graph.add(CreateFilter(clsid::OverlayMixer), "Overlay Mixer");
+        if (mixer) {
+            if (ConnectIntelligent(graph.pipeline(), video, PadNamed(mixer, "Input0"))) {
+                stretchTo(mixer, client);
+                video = PadNamed(mixer, "Output");
+            } else {
+                graph.remove(mixer);
+            }
+        }
+        const QByteArray name = QStringLiteral("Video_Render %1").arg(player.playerNumber).toLatin1();
+        graph.add(renderer, name.constData());
+        if (!ConnectIntelligent(graph.pipeline(), video, firstPad(renderer, {"In", "VMR Input0"})))
+            return -12;
+        bindWindow(renderer, player.window, client);
+    }
+
+    player.totalTrack = std::min(CountAudioPins(source), 2);
+    for (int track = 0; track < player.totalTrack; ++track) {
+        if (GstPad *pin = FindAudioPin(source, track, nullptr))
+            buildAudioTrack(graph, pin, track);
+    }
+    ReleaseSplitter(graph.pipeline(), source);
+    graph.settle(kPrerollTimeout);
+    return 0;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <gst/gst.h>
+
+#include <chrono>
+
+// One media graph: a pipeline with the filters of one chain. Owned by one
+// thread (the player's, i.e. the main thread); GStreamer's streaming threads
+// only post to its bus.
+class MediaGraph {
+public:
+    enum class State { Stopped, Paused, Running };
+
+    MediaGraph();
+    ~MediaGraph();
+    MediaGraph(const MediaGraph &) = delete;
+    MediaGraph &operator=(const MediaGraph &) = delete;
+
+    GstElement *pipeline() const { return pipeline_; }
+    // Takes a floating element into the graph under its name; returns it (borrowed).
+    GstElement *add(GstElement *filter, const char *graphName = nullptr);
+    void remove(GstElement *filter);
+
+    // Waits up to timeout for the graph to finish its state change; false on failure or time-out.
+    bool settle(std::chrono::milliseconds timeout) const;
+
+    void run();
+    void pause();
+    // A stopped graph holds its position and its first picture, ready to run.
+    void stop();
+    State state() const { return state_; }
+
+    bool duration(gint64 &nanoseconds) const;
+    bool position(gint64 &nanoseconds) const;
+    bool seek(gint64 nanoseconds);
+
+    // True once the stream has ended or failed; the graph itself stays as it is.
+    bool finished();
+
+private:
+    GstElement *pipeline_ = nullptr;
+    State state_ = State::Stopped;
+    bool finished_ = false;
+};

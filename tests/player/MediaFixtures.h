@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class QTemporaryDir;
+
+// Small media files made with ffmpeg the first time a test asks for them and
+// kept in the build tree for the next runs.
+enum class Media {
+    Mpeg1,          // MPEG-1 program stream 352x288, one MPEG-1 layer 2 track
+    Mpeg1TwoAudio,  // the same with two layer 2 tracks
+    Mpeg1Mp3,       // MPEG-1 with MPEG-1 layer 3 audio (plain stereo)
+    Mpeg2Pal,       // MPEG-2 program stream 720x576, layer 2 audio
+    Mpeg2NtscAc3,   // MPEG-2 720x480 at 8 Mbit/s with 6-channel AC3
+    H264Ts,         // H.264 1920x1080 in MPEG-TS with AAC
+    Mpeg4Avi,       // MPEG-4 part 2 (XVID) 640x480 in AVI with MP3
+    Wave,           // PCM WAV
+    Corrupt,        // an MPEG sequence header followed by garbage
+};
+
+// Path of the fixture; empty when it could not be made.
+QString MediaFixture(Media media);
+// A copy of the fixture in dir, for tests that write beside the file.
+QString MediaFixtureCopy(Media media, const QTemporaryDir &dir);
+// A longer version of a fixture (seconds long), for the benchmark.
+QString LongMediaFixture(Media media, int seconds);
