@@ -4,12 +4,16 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // A timed start point of today's program or overlay schedule.
 struct TScheduleGroup {
     QString StartTime;          // "yyyy-mm-dd hh:mm:ss"
     std::int32_t EntryIndex = -1;
+    // StartTime read once, in milliseconds since the epoch, so the 100 ms tick
+    // compares numbers; none when StartTime does not read.
+    std::optional<qint64> dueMs;
 };
 
 // One channel: its saved settings and its run-time state. The comment after a

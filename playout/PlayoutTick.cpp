@@ -34,6 +34,7 @@ void PlayoutCore::Tick()
 
 void PlayoutCore::tickChannel(int c, const QDateTime &now)
 {
+    const qint64 nowMs = now.toMSecsSinceEpoch();
     ChannelRuntime &runtime = channel(c);
     TPlayerProperty &rec = record(c);
 
@@ -68,7 +69,7 @@ void PlayoutCore::tickChannel(int c, const QDateTime &now)
         hdOverlays(c, now);
 
     for (TScheduleGroup &point : rec.OsdTimedStarts) {
-        if (StartPointDue(point, now)) {
+        if (StartPointDue(point, nowMs)) {
             SpendStartPoint(point, now);
             fireOsdStartPoint(c, point.EntryIndex, now);
             break;
@@ -77,7 +78,7 @@ void PlayoutCore::tickChannel(int c, const QDateTime &now)
 
     if (rec.AutoSchedule) {
         for (TScheduleGroup &point : rec.TimedStarts) {
-            if (!StartPointDue(point, now))
+            if (!StartPointDue(point, nowMs))
                 continue;
             SpendStartPoint(point, now);
             const PlayQueueBuild build = BuildPlayQueue(runtime.program, point.EntryIndex, false, rec.CurrentEntry);

@@ -6,11 +6,6 @@
 
 namespace {
 
-QDateTime parseStamp(const QString &stamp)
-{
-    return QDateTime::fromString(stamp, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
 QString request(const ScheduleEntry &entry)
 {
     return JoinPlayRequest(entry.Row, entry.Balance, entry.ClipOsd, entry.FileName);
@@ -32,7 +27,7 @@ std::vector<TScheduleGroup> ProgramStartPoints(const ProgramSchedule &list, cons
         // A fixed time that does not read (a hand-edited file) gives a start point that is never due.
         const std::optional<QTime> fixed = ParseTimeOfDay(list[std::size_t(r)].FixedTime);
         const QString start = r <= boundaryRow ? spent : fixed ? FormatStamp(*fixed, today) : QString();
-        points.push_back(TScheduleGroup{start, r});
+        points.push_back(MakeStartPoint(start, r));
     }
     return points;
 }
@@ -43,23 +38,31 @@ std::vector<TScheduleGroup> OsdStartPoints(const OsdSchedule &list, const QDate 
     for (int r = 0; r < int(list.size()); ++r) {
         // A row whose time does not read is never due.
         const std::optional<QTime> time = ParseTimeOfDay(list[std::size_t(r)].StartTime);
-        points.push_back(TScheduleGroup{time ? FormatStamp(*time, today) : QString(), r});
+        points.push_back(MakeStartPoint(time ? FormatStamp(*time, today) : QString(), r));
     }
     return points;
 }
 
-bool StartPointDue(const TScheduleGroup &point, const QDateTime &now)
+TScheduleGroup MakeStartPoint(const QString &stamp, int row)
 {
-    const QDateTime start = parseStamp(point.StartTime);
-    if (!start.isValid())
+    TScheduleGroup point{stamp, row, std::nullopt};
+    const QDateTime start = QDateTime::fromString(stamp, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (start.isValid())
+        point.dueMs = start.toMSecsSinceEpoch();
+    return point;
+}
+
+bool StartPointDue(const TScheduleGroup &point, qint64 nowMs)
+{
+    if (!point.dueMs)
         return false;
-    const qint64 after = start.msecsTo(now);
+    const qint64 after = nowMs - *point.dueMs;
     return after >= 0 && after <= 3000;
 }
 
 void SpendStartPoint(TScheduleGroup &point, const QDateTime &now)
 {
-    point.StartTime = FormatStamp(now.time(), now.date().addDays(-1));
+    point = MakeStartPoint(FormatStamp(now.time(), now.date().addDays(-1)), point.EntryIndex);
 }
 
 PlayQueueBuild BuildPlayQueue(const ProgramSchedule &list, int row, bool resume, int currentEntry)

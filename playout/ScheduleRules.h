@@ -17,8 +17,14 @@ std::vector<TScheduleGroup> ProgramStartPoints(const ProgramSchedule &list, cons
 // One start point per overlay row, at its time today.
 std::vector<TScheduleGroup> OsdStartPoints(const OsdSchedule &list, const QDate &today);
 
+// A start point at the given stamp ("yyyy-mm-dd hh:mm:ss"; empty: never due).
+TScheduleGroup MakeStartPoint(const QString &stamp, int row);
 // Due from its time up to 3 seconds after it, inclusive.
-bool StartPointDue(const TScheduleGroup &point, const QDateTime &now);
+bool StartPointDue(const TScheduleGroup &point, qint64 nowMs);
+inline bool StartPointDue(const TScheduleGroup &point, const QDateTime &now)
+{
+    return StartPointDue(point, now.toMSecsSinceEpoch());
+}
 // A spent start point carries yesterday's date, so it is never due again.
 void SpendStartPoint(TScheduleGroup &point, const QDateTime &now);
 

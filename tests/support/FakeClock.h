@@ -9,6 +9,7 @@ public:
     QDateTime now() const override { return now_; }
     void set(const QDateTime &moment) { now_ = moment; }
     void advanceSeconds(int seconds) { now_ = now_.addSecs(seconds); }
+    void advanceMSecs(qint64 ms) { now_ = now_.addMSecs(ms); }
 
 private:
     QDateTime now_;
