@@ -1,0 +1,119 @@
+// Cost of one engine tick: ten channels, each with a 1,000-row program
+// schedule (a timed block every ten rows) and a 200-row overlay schedule,
+// clips playing, overlays maintained.
+#include "data/ScheduleFiles.h"
+#include "data/StationStartup.h"
+#include "playout/PlayoutCore.h"
+#include "playout/PlayoutView.h"
+#include "support/FakeCardOverlay.h"
+#include "support/FakeChannelPlayer.h"
+#include "support/FakeClock.h"
+#include "support/FakeOverlayLibrary.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class QuietView final : public PlayoutView {
+public:
+    void warning(const QString &, const QString &) override {}
+    bool question(const QString &, const QString &) override { return false; }
+    void manualListChanged(int) override {}
+    void programScheduleChanged(int) override {}
+    void osdScheduleChanged(int) override {}
+    void statusChanged(int) override {}
+    void armPlaySignal(int) override {}
+    int volumeBar(int) const override { return 80; }
+};
+
+void EngineTick(benchmark::State &state)
+{
+    QTemporaryDir root;
+    const QDateTime start(QDate(2013, 5, 7), QTime(6, 0, 0));
+    FakeClock clock(start);
+    StationPaths paths{root.filePath("prog/"), root.filePath("sys/"), root.filePath("lib/")};
+    QDir().mkpath(paths.systemDir);
+    QFile config(paths.configFile());
+    config.open(QIODevice::WriteOnly);
+    config.write("[Common]\r\nChannels=10\r\n");
+    config.close();
+    Station station;
+    PrepareStation(station, paths, start);
+
+    for (int c = 0; c < 10; ++c) {
+        ProgramSchedule program;
+        for (int r = 0; r < 1000; ++r) {
+            ScheduleEntry e;
+            e.Name = QStringLiteral("clip %1").arg(r);
+            const bool timed = r % 10 == 0;
+            e.Mode = ScheduleModeWords().at(timed ? 0 : 2);
+            e.FixedTime = timed ? QTime(0, 0).addSecs(r * 80).toString("HH:mm:ss") : QString();
+            e.Duration = QStringLiteral("00:01:00");
+            e.FileName = root.filePath("clip.mpg");
+            e.Balance = QStringLiteral("0");
+            e.TotalFrame = QStringLiteral("1500");
+            program.push_back(e);
+        }
+        AppendEndRow(program, false);
+        SaveProgramSchedule(program, ScheduleFileName(station, c, 0, 0, true, ".lst", start.date()), start);
+        OsdSchedule osd;
+        for (int r = 0; r < 200; ++r) {
+            OsdEntry e;
+            e.StartTime = QTime(0, 0).addSecs(r * 400).toString("HH:mm:ss");
+            e.Mode = kOsdTimeMode;
+            e.Seconds = QStringLiteral("60");
+            e.Passes = QStringLiteral("0");
+            e.Content = QStringLiteral("滚动字幕 %1").arg(r);
+            e.Kind = QStringLiteral("0");
+            osd.push_back(e);
+        }
+        SaveOsdSchedule(osd, ScheduleFileName(station, c, 0, 0, true, ".osd", start.date()));
+        station.channels[std::size_t(c)].ScheduleChanged = true;
+        station.channels[std::size_t(c)].OsdScheduleChanged = true;
+        station.channels[std::size_t(c)].AutoSchedule = true;
+        station.channels[std::size_t(c)].ScheduleActive = true;
+        station.channels[std::size_t(c)].PlayState = 1;
+    }
+
+    std::vector<std::unique_ptr<FakeChannelPlayer>> players;
+    std::vector<ChannelPlayer *> raw;
+    for (int c = 0; c < 10; ++c) {
+        players.push_back(std::make_unique<FakeChannelPlayer>());
+        players.back()->state = F_PLAYING;
+        raw.push_back(players.back().get());
+    }
+    QuietView view;
+    FakeCardOverlay card;
+    FakeOverlayLibrary overlay;
+    PlayoutCore::Services services;
+    services.station = &station;
+    services.clock = &clock;
+    services.view = &view;
+    services.cardOverlay = &card;
+    services.overlay = &overlay;
+    services.outputSize = QSize(1920, 1080);
+    PlayoutCore core(services, raw);
+    core.Tick();  // loads the schedules
+
+    for (auto _ : state) {
+        clock.advanceMSecs(100);
+        core.Tick();
+    }
+    state.SetLabel("10 channels x (1000 program rows, 200 overlay rows)");
+}
+
+}  // namespace
+
+BENCHMARK(EngineTick)->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
