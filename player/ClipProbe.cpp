@@ -25,12 +25,12 @@ GstPad *sourceOutput(GstElement *source)
     return pad ? pad : PadNamed(source, "StreamOut");
 }
 
-int framesOf(MediaGraph &graph, GstElement *renderer, gint64 duration)
+int framesOf(GstElement *renderer, gint64 duration)
 {
-    gint64 frames = 0;
-    if (gst_element_query_duration(graph.pipeline(), GST_FORMAT_DEFAULT, &frames) && frames > 0)
-        return int(frames);
     GstPad *in = PadNamed(renderer, "In");
+    gint64 frames = 0;
+    if (in && gst_pad_peer_query_duration(in, GST_FORMAT_DEFAULT, &frames) && frames > 0)
+        return int(frames);
     CapsRef caps(in ? gst_pad_get_current_caps(in) : nullptr);
     int num = 0, den = 1;
     if (!caps || !gst_structure_get_fraction(gst_caps_get_structure(caps.get(), 0), "framerate", &num, &den) || den == 0)
@@ -49,7 +49,7 @@ ClipMeasure measure(MediaGraph &graph, GstElement *splitter, GstElement *rendere
         return m;
     }
     m.length = int(duration / GST_SECOND);
-    m.frames = framesOf(graph, renderer, duration);
+    m.frames = framesOf(renderer, duration);
     if (graph.seek(kThumbnailAt))
         graph.settle(kProbeTimeout);
     GstRef<GstElement> window(gst_bin_get_by_name(GST_BIN(renderer), "window"));

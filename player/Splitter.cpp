@@ -20,11 +20,13 @@ struct SplitterState {
     std::mutex mutex;
     std::condition_variable changed;
     bool noMorePads = false;
+    std::chrono::steady_clock::time_point lastPad;
     int videoCount = 0;
     int audioCount = 0;
     int streamCount = 0;
     struct Held {
-        GstPad *pad;
+        GstPad *pad;      // the stream's pin
+        GstPad *blocked;  // the queue's output behind it
         gulong probe;
     };
     std::vector<Held> held;
@@ -57,6 +59,7 @@ QString pinName(SplitterState &s, GstCaps *caps)
     return QStringLiteral("Stream %1").arg(number, 2, 10, QLatin1Char('0'));
 }
 
+// Streaming thread of the stream's queue: holds data until the release.
 GstPadProbeReturn holdData(GstPad *, GstPadProbeInfo *, gpointer)
 {
     return GST_PAD_PROBE_OK;
@@ -70,15 +73,26 @@ void onPadAdded(GstElement *, GstPad *pad, gpointer data)
     CapsRef caps(gst_pad_get_current_caps(pad));
     if (!caps)
         caps.reset(gst_pad_query_caps(pad, nullptr));
+    // Each stream gets a queue of its own that takes everything the demultiplexer
+    // finds while the builder is still at work, so the demultiplexer never waits.
+    GstElement *queue = gst_element_factory_make("queue", nullptr);
+    g_object_set(queue, "max-size-buffers", 0u, "max-size-bytes", 0u, "max-size-time", guint64(0), nullptr);
+    gst_bin_add(GST_BIN(splitter), queue);
+    GstRef<GstPad> queueIn(gst_element_get_static_pad(queue, "sink"));
+    GstRef<GstPad> queueOut(gst_element_get_static_pad(queue, "src"));
+    const gulong probe = gst_pad_add_probe(
+        queueOut.get(), GstPadProbeType(GST_PAD_PROBE_TYPE_BLOCK | GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+        holdData, nullptr, nullptr);
+    gst_element_sync_state_with_parent(queue);
+    gst_pad_link(pad, queueIn.get());
+
     std::lock_guard lock(s.mutex);
     const QByteArray name = pinName(s, caps.get()).toUtf8();
-    GstPad *ghost = gst_ghost_pad_new(name.constData(), pad);
+    GstPad *ghost = gst_ghost_pad_new(name.constData(), queueOut.get());
     gst_pad_set_active(ghost, TRUE);
-    const gulong probe = gst_pad_add_probe(
-        ghost, GstPadProbeType(GST_PAD_PROBE_TYPE_BLOCK | GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST), holdData,
-        nullptr, nullptr);
     gst_element_add_pad(splitter, ghost);
-    s.held.push_back({ghost, probe});
+    s.held.push_back({ghost, queueOut.get(), probe});
+    s.lastPad = std::chrono::steady_clock::now();
     s.changed.notify_all();
 }
 
@@ -124,6 +138,7 @@ GstElement *MakeSplitter(const char *inputPad, PinNaming naming)
     g_object_set_data_full(G_OBJECT(bin), kStateKey, state, [](gpointer p) { delete static_cast<SplitterState *>(p); });
     g_signal_connect(parse, "pad-added", G_CALLBACK(onPadAdded), bin);
     g_signal_connect(parse, "no-more-pads", G_CALLBACK(onNoMorePads), bin);
+    g_signal_connect(parse, "drained", G_CALLBACK(onNoMorePads), bin);
     return bin;
 }
 
@@ -141,7 +156,10 @@ bool PrerollSplitter(GstElement *graph, GstElement *splitter, std::chrono::milli
         return false;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     std::unique_lock lock(s->mutex);
-    while (!s->noMorePads) {
+    // The parser exposes each group of streams at once, without always saying
+    // it has finished: a short quiet spell after the last new pin ends the wait.
+    constexpr auto kQuiet = std::chrono::milliseconds(150);
+    while (!s->noMorePads && (s->held.empty() || std::chrono::steady_clock::now() - s->lastPad < kQuiet)) {
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
         lock.unlock();
@@ -183,5 +201,5 @@ void ReleaseSplitter(GstElement *graph, GstElement *splitter)
     g_value_unset(&item);
     gst_iterator_free(it);
     for (const SplitterState::Held &h : held)
-        gst_pad_remove_probe(h.pad, h.probe);
+        gst_pad_remove_probe(h.blocked, h.probe);
 }

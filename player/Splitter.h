@@ -5,10 +5,10 @@
 #include <chrono>
 
 // A demultiplexer (or splitter source) of ours. Its stream pads appear once
-// data flows; each new pad holds its data back until the builder has joined
+// data flows; each new pad keeps its data queued until the builder has joined
 // what it wants and releases the splitter.
 //
-//   [filesrc] -> parsebin -> "Video 1", "Audio 1 (AC3)", ...   (named pins)
+//   [filesrc] -> parsebin -> queue -> "Video 1", "Audio 1 (AC3)", ...   (named pins)
 //                         -> "Stream 00", "Stream 01", ...      (numbered pins)
 enum class PinNaming { Named, Numbered };
 
