@@ -1,0 +1,80 @@
+#include "i18n/LanguageFiles.h"
+
+#include "i18n/LanguageName.h"
+#include "platform/GbkText.h"
+#include "platform/ProfileFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+const QString kSection = QStringLiteral("Default");
+const QString kKey = QStringLiteral("Language");
+
+QString choiceFile(const QString &programDir)
+{
+    return LanguageFolder(programDir) + QStringLiteral("Lang.ini");
+}
+
+// The whole file, two lines, whatever it held before. A file that already
+// reads so is left alone, as the name is asked for by every window.
+void rewriteChoiceFile(const QString &path, const QString &languageName)
+{
+    const QByteArray bytes = unicodeToGbk(QStringLiteral("[Default]\r\nLanguage=") + languageName + QStringLiteral("\r\n"));
+    if (QFile old(path); old.open(QIODevice::ReadOnly) && old.readAll() == bytes)
+        return;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(bytes);
+    file.commit();
+}
+
+}  // namespace
+
+QString LanguageFolder(const QString &programDir)
+{
+    return QDir(programDir).filePath(QStringLiteral("Lang")) + QLatin1Char('/');
+}
+
+QString LanguageFilePath(const QString &programDir, const QString &languageName)
+{
+    return languageName.isEmpty() ? QString() : LanguageFolder(programDir) + languageName + QStringLiteral(".ini");
+}
+
+QString CurrentLanguageName(const QString &programDir)
+{
+    const QString path = choiceFile(programDir);
+    const QString chosen = ProfileFile(path).readString(kSection, kKey, QString()).trimmed();
+    if (!chosen.isEmpty())
+        return chosen;
+    const QString system = SystemLanguageName();
+    if (QFileInfo(LanguageFolder(programDir)).isDir())
+        rewriteChoiceFile(path, system);
+    return system;
+}
+
+bool SaveLanguageChoice(const QString &programDir, const QString &languageName)
+{
+    ProfileFile file(choiceFile(programDir));
+    file.writeString(kSection, kKey, languageName);
+    return file.save();
+}
+
+void MakeLanguageFolder(const QString &programDir)
+{
+    QDir().mkpath(LanguageFolder(programDir));
+}
+
+bool IsEnglishLanguage(const QString &languageName)
+{
+    return languageName.toLower().contains(QLatin1String("english"));
+}
+
+bool InterfaceIsEnglish(const QString &programDir)
+{
+    return IsEnglishLanguage(CurrentLanguageName(programDir));
+}
