@@ -7,14 +7,14 @@
 #include <mutex>
 
 //  "Video In" -> decodebin -> videobalance -> videoconvert -> ximagesink (the TV output window)
-//  "Audio In" -> audioconvert -> stereo -> audiomixmatrix (channel choice) -> sound output
+//  "Audio In" -> audioconvert -> stereo -> audiopanorama (channel choice) -> sound output
 
 namespace {
 
 struct CardDecoder {
     GstBin parent;
     GstElement *balance;
-    GstElement *matrix;
+    GstElement *channelChoice;
     gint brightness, saturation, contrast, audioChannel, outFormat;
 };
 struct CardDecoderClass {
@@ -33,14 +33,13 @@ void applyPicture(CardDecoder *self)
                  "saturation", self->saturation / 500.0, nullptr);
 }
 
+// Left or right alone: the other side is silenced; both: as recorded.
 void applyChannel(CardDecoder *self)
 {
-    if (!self->matrix)
+    if (!self->channelChoice)
         return;
-    const char *matrix = self->audioChannel == 1   ? "<<(float)1.0, (float)0.0>, <(float)1.0, (float)0.0>>"
-                         : self->audioChannel == 2 ? "<<(float)0.0, (float)1.0>, <(float)0.0, (float)1.0>>"
-                                                   : "<<(float)1.0, (float)0.0>, <(float)0.0, (float)1.0>>";
-    gst_util_set_object_arg(G_OBJECT(self->matrix), "matrix", matrix);
+    const float panorama = self->audioChannel == 1 ? -1.0f : self->audioChannel == 2 ? 1.0f : 0.0f;
+    g_object_set(self->channelChoice, "panorama", panorama, nullptr);
 }
 
 // Streaming thread: the decoded picture goes on to the picture controls.
@@ -74,13 +73,13 @@ void card_decoder_init(CardDecoder *self)
     GstCaps *caps = gst_caps_from_string("audio/x-raw,channels=2,channel-mask=(bitmask)0x3");
     g_object_set(stereo, "caps", caps, nullptr);
     gst_caps_unref(caps);
-    self->matrix = gst_element_factory_make("audiomixmatrix", nullptr);
+    self->channelChoice = gst_element_factory_make("audiopanorama", nullptr);
     GstElement *output = MakeAudioOutput(nullptr);
-    if (self->matrix) {
-        g_object_set(self->matrix, "in-channels", 2, "out-channels", 2, "channel-mask", guint64(0x3), nullptr);
-        gst_bin_add_many(bin, audioConvert, stereo, self->matrix, output, nullptr);
-        gst_element_link_many(audioConvert, stereo, self->matrix, nullptr);
-        GstRef<GstPad> out(gst_element_get_static_pad(self->matrix, "src"));
+    if (self->channelChoice) {
+        gst_util_set_object_arg(G_OBJECT(self->channelChoice), "method", "simple");
+        gst_bin_add_many(bin, audioConvert, stereo, self->channelChoice, output, nullptr);
+        gst_element_link_many(audioConvert, stereo, self->channelChoice, nullptr);
+        GstRef<GstPad> out(gst_element_get_static_pad(self->channelChoice, "src"));
         GstRef<GstPad> in(gst_element_get_static_pad(output, "Audio Input pin (rendered)"));
         gst_pad_link(out.get(), in.get());
     } else {

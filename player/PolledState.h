@@ -1,8 +1,7 @@
 #pragma once
 
 #include "player/MediaGraph.h"
-
-enum TSigmaStates { F_READY, F_PLAYING, F_PAUSED, F_STOP, F_ENDED, F_CLOSED };
+#include "player/SigmaStates.h"
 
 // The state a poll of the player reports, from the stored state and what the
 // graph says. A running graph within 500 ms of the media length, or one whose
