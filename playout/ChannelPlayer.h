@@ -1,11 +1,10 @@
 #pragma once
 
+#include "player/SigmaStates.h"
+
 #include <QString>
 
 #include <cstdint>
-
-// Player states as the engine polls them.
-enum TSigmaStates { F_READY = 0, F_PLAYING = 1, F_PAUSED = 2, F_STOP = 3, F_ENDED = 4, F_CLOSED = 5 };
 
 // What the playout core asks of a channel's player. The player reports nothing
 // by itself; the core polls MediaState on its tick.
