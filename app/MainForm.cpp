@@ -8,6 +8,7 @@
 #include "data/Configuration.h"
 #include "data/DateTimeText.h"
 #include "data/Station.h"
+#include "data/TDM.h"
 #include "overlay/CardOverlay.h"
 #include "platform/Clock.h"
 #include "playout/ClockText.h"
@@ -102,11 +103,25 @@ void TR6400Form::FormCreate()
     for (int k = 0; k < station.channelCount; ++k)
         bindChannel(k);
 
-    TabCtrlClipTypes->addTab(QStringLiteral("所有节目"));
-    TabCtrlClipTypes->setCurrentIndex(0);
+    LoadClipTypeTabs();
     placeClipPane();
     BuildEngineMenus();
     refreshCloseTime();
+    TParameterInfo &params = station.params;
+    params.AutoLogin = services_.dataModule && services_.dataModule->GetAutoLogin(params.AutoUser, params.Popedom);
+}
+
+// The clip-type tabs of the clip pane: "所有节目", then the library's types in their order; tab 0 selected.
+void TR6400Form::LoadClipTypeTabs()
+{
+    while (TabCtrlClipTypes->count() > 0)
+        TabCtrlClipTypes->removeTab(0);
+    if (services_.dataModule) {
+        for (const QString &type : services_.dataModule->ClipTypes)
+            TabCtrlClipTypes->addTab(type);
+    }
+    TabCtrlClipTypes->insertTab(0, QStringLiteral("所有节目"));
+    TabCtrlClipTypes->setCurrentIndex(0);
 }
 
 void TR6400Form::buildPages()

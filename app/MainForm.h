@@ -62,6 +62,7 @@ private:
     void bindChannel(int channel);
     void BuildEngineMenus();
     void refreshCloseTime();
+    void LoadClipTypeTabs();
     void refreshClock();
     void placeClipPane();
 
@@ -69,7 +70,8 @@ private:
     void ID_ACT_LOGINClick();
     void ID_HELP_URLClick();
     void ID_HELP_SUBJECTClick();
-    void gatedCommand(const QString &actionName);
+    // True when the logged-in user may run the command.
+    bool gatedCommand(const QString &actionName);
     void EngineMenuClick(QAction *item);
     void TimerLoginTimer();
     void TimerSendTimer();

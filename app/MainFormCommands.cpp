@@ -51,7 +51,10 @@ void TR6400Form::buildMenus()
     QMenu *operation = menuBar()->addMenu(QStringLiteral("操作(&F)"));
     connect(menuItem(operation, "ID_ACT_LOGIN", QStringLiteral("用户登录")), &QAction::triggered, this, &TR6400Form::ID_ACT_LOGINClick);
     connect(menuItem(operation, "ID_ACT_USER", QStringLiteral("用户管理")), &QAction::triggered, this,
-            [this] { gatedCommand(QStringLiteral("ID_ACT_USER")); });
+            [this] {
+                if (gatedCommand(QStringLiteral("ID_ACT_USER")) && services_.openUserManagement)
+                    services_.openUserManagement(this);
+            });
     menuItem(operation, "ID_ACT_Export", QStringLiteral("数据导出"))->setVisible(false);
     connect(menuItem(operation, "ID_ACT_CLOSE", QStringLiteral("退出")), &QAction::triggered, this, &QWidget::close);
 
@@ -148,10 +151,12 @@ bool TR6400Form::hasRights()
     return false;
 }
 
-void TR6400Form::gatedCommand(const QString &actionName)
+bool TR6400Form::gatedCommand(const QString &actionName)
 {
-    if (hasRights())
-        emit commandAccepted(actionName);
+    if (!hasRights())
+        return false;
+    emit commandAccepted(actionName);
+    return true;
 }
 
 void TR6400Form::runCommand(const QString &actionName)

@@ -9,7 +9,9 @@
 class CardOverlay;
 class Clock;
 class OperatorMessages;
+class QWidget;
 class SerialPort;
+class TDM;
 struct Station;
 
 // Everything outside the main window that it works with. The program fills
@@ -24,6 +26,8 @@ struct StationServices {
     QList<QRect> monitors;                      // monitor 0 is the operator's, monitor 1 the output
     std::function<void(const QUrl &)> openUrl;  // the desktop's web browser
     std::function<void()> keepDisplayAwake;
+    TDM *dataModule = nullptr;                  // the clip library (possibly without a connection); may be null
+    std::function<void(QWidget *parent)> openUserManagement;  // TUserForm
 };
 
 enum class LoginResult { Ok, Cancel, Other };

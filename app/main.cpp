@@ -3,6 +3,8 @@
 #include "app/SplashForm.h"
 #include "data/Station.h"
 #include "data/StationStartup.h"
+#include "data/TDM.h"
+#include "editors/StationLogin.h"
 #include "overlay/TessimoCardOverlay.h"
 #include "platform/Clock.h"
 #include "platform/CloseRequest.h"
@@ -56,6 +58,9 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(station.agent.SoftName);
 
     MessageBoxes messages;
+    TDM dataModule(station.paths.programDir + QStringLiteral("ClipBaseM.dat"));
+    if (!dataModule.connected())
+        messages.warning(&splash, station.agent.SoftName, LibraryFailureMessage(dataModule));
     TessimoCardOverlay cardOverlay;
     TermiosSerialPort port1;
     TermiosSerialPort port2;
@@ -69,8 +74,11 @@ int main(int argc, char **argv)
     services.monitors = monitorRects();
     services.openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
     services.keepDisplayAwake = InhibitScreenSaver;
+    services.dataModule = &dataModule;
+    services.openUserManagement = [&](QWidget *parent) { ShowUserManagement(dataModule, messages, clock, parent); };
 
     TR6400Form form(services);
+    form.setLoginPrompt(MakeLoginPrompt(dataModule, messages, clock, {}));
     CloseRequestListener closeRequests(station.paths.systemDir);
     QObject::connect(&closeRequests, &CloseRequestListener::closeRequested, &form, &TR6400Form::closeOnRequest);
     if (qEnvironmentVariableIsSet("RAVELLE_REPORT_STARTUP")) {
