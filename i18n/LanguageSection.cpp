@@ -1,6 +1,7 @@
 #include "i18n/LanguageSection.h"
 
 #include "i18n/ControlTexts.h"
+#include "platform/GbkText.h"
 #include "platform/ProfileFile.h"
 
 #include <QFile>
@@ -85,23 +86,32 @@ QString LanguageSectionName(const QWidget *window)
     return window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className()) : window->objectName();
 }
 
+// The section is appended: the rest of the file keeps its bytes, even those a
+// translator's editor wrote in another encoding.
 bool GenerateLanguageSection(QWidget *window, const QString &languageFile)
 {
     if (isReadOnly(languageFile))
         return false;
-    ProfileFile file(languageFile);
     const QString section = LanguageSectionName(window);
-    if (file.sectionExists(section))
+    if (ProfileFile(languageFile).sectionExists(section))
         return false;
 
-    file.writeString(section, QStringLiteral("caption"), oneLine(window->windowTitle()));
+    const QString lineEnd = QStringLiteral("\r\n");
+    QString text = lineEnd + u'[' + section + u']' + lineEnd;
+    auto line = [&](const QString &key, const QString &value) { text += key + u'=' + oneLine(value) + lineEnd; };
+    line(QStringLiteral("caption"), window->windowTitle());
     if (!window->toolTip().isEmpty())
-        file.writeString(section, QStringLiteral("Hint"), oneLine(window->toolTip()));
-    forEachText(window, [&](QObject *, const QString &key, const ControlText &text) {
-        if (text.written)
-            file.writeString(section, key, oneLine(text.text));
+        line(QStringLiteral("Hint"), window->toolTip());
+    forEachText(window, [&](QObject *, const QString &key, const ControlText &control) {
+        if (control.written)
+            line(key, control.text);
     });
-    return file.save();
+
+    QFile file(languageFile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    const QByteArray bytes = unicodeToGbk(text);
+    return file.write(bytes) == bytes.size() && file.flush();
 }
 
 void ApplyLanguageSection(QWidget *window, const QString &languageFile)

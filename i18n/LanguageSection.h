@@ -16,9 +16,9 @@ void MarkEmbeddedFrame(QWidget *frame);
 // The window's section name: its object name, or its class name when it has none.
 QString LanguageSectionName(const QWidget *window);
 
-// Writes the window's section, with its current texts, to the language file
-// unless the file already has it. False when nothing was written: the section
-// was there, or the file is read-only or cannot be saved.
+// Appends the window's section, with its current texts, to the language file
+// (made when missing) unless the file already has it. False when nothing was
+// written: the section was there, or the file is read-only or cannot be written.
 bool GenerateLanguageSection(QWidget *window, const QString &languageFile);
 
 // Replaces the window's texts with the values of its section that are not

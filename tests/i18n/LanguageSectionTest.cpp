@@ -1,6 +1,7 @@
 #include "LanguageFixture.h"
 #include "TestWindow.h"
 
+#include "i18n/ControlTexts.h"
 #include "i18n/LanguageSection.h"
 #include "platform/ProfileFile.h"
 
@@ -71,7 +72,7 @@ TEST_F(LanguageSection, GeneratedKeysFollowTheGrammar)
     // Menu item hints are written in lower case; the file is GBK with CR LF.
     const QByteArray bytes = readBytes("CHINESE_SIMPLIFIED.ini");
     EXPECT_TRUE(bytes.contains(unicodeToGbk(QStringLiteral("ID_Open.hint=打开文件\r\n"))));
-    EXPECT_TRUE(bytes.contains("[TTestForm]\r\n"));
+    EXPECT_TRUE(bytes.startsWith("\r\n[TTestForm]\r\ncaption="));
 }
 
 TEST_F(LanguageSection, GeneratingTwiceAddsTheSectionOnce)
@@ -84,6 +85,17 @@ TEST_F(LanguageSection, GeneratingTwiceAddsTheSectionOnce)
     EXPECT_EQ(readBytes("CHINESE_SIMPLIFIED.ini"), once);
     EXPECT_EQ(once.count("[TTestForm]"), 1);
     EXPECT_TRUE(once.startsWith("[TOtherForm]\r\ncaption=Other\r\n\r\n[TTestForm]\r\n"));
+}
+
+// A translator's file saved in another encoding loses nothing when a window adds its section.
+TEST_F(LanguageSection, GenerationKeepsTheBytesOfTheRestOfTheFile)
+{
+    const QByteArray translated = "[TOtherForm]\ncaption=\xe6\xb5\x8b\xff\xfe\n";
+    writeBytes("CHINESE_SIMPLIFIED.ini", translated);
+    TestWindow window;
+    ASSERT_TRUE(GenerateLanguageSection(&window, file()));
+    const QByteArray after = readBytes("CHINESE_SIMPLIFIED.ini");
+    EXPECT_TRUE(after.startsWith(translated + "\r\n[TTestForm]\r\ncaption="));
 }
 
 TEST_F(LanguageSection, ReadOnlyFileFailsQuietlyAndDesignedTextsStay)
@@ -215,4 +227,28 @@ TEST_F(LanguageSection, FileWithoutTheSectionOrNoFileChangesNothing)
     ApplyLanguageSection(&window, langPath("ENGLISH.ini"));
     ApplyLanguageSection(&window, langPath("FRENCH.ini"));
     EXPECT_EQ(window.label->text(), QStringLiteral("名称"));
+}
+
+// A cloned page is built with the designed texts and takes its template's.
+TEST_F(LanguageSection, CopyGivesAClonedTreeItsTemplatesTexts)
+{
+    writeLang("ENGLISH.ini", "[TTestForm]\n"
+                             "Label1.Caption=Name\n"
+                             "LV_List.Columns[0].Caption=A\n"
+                             "CB_Kind.Items.CommaText=x,y\n"
+                             "StatusBar1.Panels[0].Text=Volume\n");
+    TestWindow translated;
+    ApplyLanguageSection(&translated, langPath("ENGLISH.ini"));
+    TestWindow clone;
+    CopyControlTexts(&translated, &clone);
+    EXPECT_EQ(clone.label->text(), QStringLiteral("Name"));
+    EXPECT_EQ(clone.list->headerItem()->text(0), QStringLiteral("A"));
+    EXPECT_EQ(comboItems(clone.combo), QStringList({"x", "y"}));
+    EXPECT_EQ(clone.status->panelText(0), QStringLiteral("Volume"));
+
+    // Trees of another shape would pair the wrong controls: nothing is copied.
+    TestWindow other;
+    new QLabel(QStringLiteral("额外"), &other);
+    CopyControlTexts(&translated, &other);
+    EXPECT_EQ(other.label->text(), QStringLiteral("名称"));
 }
