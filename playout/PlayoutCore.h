@@ -55,6 +55,7 @@ public:
     ChannelRuntime &channel(int c) { return channels_.at(std::size_t(c)); }
     const ChannelRuntime &channel(int c) const { return channels_.at(std::size_t(c)); }
     TPlayerProperty &record(int c) { return services_.station->channels.at(std::size_t(c)); }
+    const TPlayerProperty &record(int c) const { return services_.station->channels.at(std::size_t(c)); }
     QString productName() const { return services_.station->agent.SoftName; }
 
     // Schedules of today.
