@@ -1,5 +1,7 @@
 #include "app/MainFormFixture.h"
 
+#include "app/AboutForm.h"
+
 #include "controls/PanelStatusBar.h"
 #include "i18n/CommaText.h"
 #include "platform/ProfileFile.h"
@@ -174,4 +176,18 @@ TEST_F(MainWindowLanguage, AnsweringNoKeepsTheWindowOpen)
     EXPECT_EQ(messages.count(QStringLiteral("是否要关闭应用程序？")), 1);
     EXPECT_EQ(child<QAbstractButton>("SB_VodPlay")->text(), QStringLiteral("播放"));
     messages.answer = true;
+}
+
+// The About box fills in the product name after its language step, as the main window does its caption.
+TEST_F(MainWindowLanguage, AboutBoxTakesItsTextsBeforeTheProductName)
+{
+    chooseLanguage("ENGLISH");
+    QFile file(langDir() + "ENGLISH.ini");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[TAboutForm]\r\ncaption=About\r\nLabelApp.Caption=Some other name\r\n");
+    file.close();
+
+    TAboutForm about(QStringLiteral("Solvane"), QString(), root.filePath(QStringLiteral("prog/")));
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("About"));
+    EXPECT_EQ(about.findChild<QLabel *>("LabelApp")->text(), QStringLiteral("Solvane"));
 }
