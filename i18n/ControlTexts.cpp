@@ -42,6 +42,8 @@
 //   combo box, list box,               QComboBox, QListWidget                      .Items.CommaText .Hint
 //     check list box
 //   panel, any other widget            QWidget                                     .Hint
+//   control inside an embedded frame   any of the above under a widget marked      the same, behind
+//                                        with MarkEmbeddedFrame (LanguageSection.h)  "<frame name>."
 //
 // A hint is a widget's tool tip; the generator writes it only when there is one.
 // Panels carry no caption here: a panel that shows a text is a QLabel.
