@@ -1,10 +1,10 @@
 #pragma once
 
 #include "data/ClipRecord.h"
+#include "data/ClipRowsModel.h"
 
 #include <QObject>
 #include <QSqlDatabase>
-#include <QSqlQueryModel>
 #include <QString>
 
 // The browsing dataset of the clip library: every clip in ClipID order, or
@@ -16,8 +16,8 @@ class TClipBase : public QObject {
 public:
     TClipBase(QSqlDatabase db, QObject *parent = nullptr);
 
-    // The rows for views; rows arrive as views scroll to them.
-    QSqlQueryModel *model() { return &model_; }
+    // The rows for views; clips are read as views scroll to them.
+    ClipRowsModel *model() { return &model_; }
 
     bool open();
     bool isOpen() const { return open_; }
@@ -30,6 +30,8 @@ public:
 
     // Runs the query again, staying on the current clip when it is still there.
     bool refresh();
+    // Reads one clip again (its play count changed); the rows stay as they are.
+    void refreshClip(int clipId);
 
     int currentRow() const { return currentRow_; }
     void setCurrentRow(int row);
@@ -38,8 +40,7 @@ public:
     int currentClipId() const;
     ClipRecord clipAt(int row) const;
     ClipRecord currentClip() const { return clipAt(currentRow_); }
-    // Every row, fetching the rest from the database if views have not yet.
-    int rowCount();
+    int rowCount() const { return model_.rowCount(); }
 
     const QString &lastError() const { return lastError_; }
 
@@ -49,10 +50,8 @@ signals:
 
 private:
     bool select();
-    int rowOfClip(int clipId);
 
-    QSqlDatabase db_;
-    QSqlQueryModel model_;
+    ClipRowsModel model_;
     bool open_ = false;
     bool filtered_ = false;
     QString type_;

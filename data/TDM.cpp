@@ -137,7 +137,7 @@ void TDM::AddRanking(int clipId)
         fail(query.lastError().text());
         return;
     }
-    clipBase_->refresh();
+    clipBase_->refreshClip(clipId);
 }
 
 int TDM::ClipTypeCommand(int op, const QString &name, const QString &newName)

@@ -1,0 +1,108 @@
+// Clip library figures with 100,000 clips: opening the library with its
+// browsing rows, switching the type filter, the name check, the play count,
+// and loading a 1,000-entry manual playlist. Prints one line per figure.
+#include "data/TDM.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int kClips = 100000;
+constexpr int kPlaylist = 1000;
+const QStringList kTypes{"新闻", "电影", "电视剧", "广告", "专题", "综艺", "体育", "少儿", "音乐", "戏曲"};
+
+// Mean milliseconds of runs calls of step.
+double meanMs(int runs, const std::function<void(int)> &step)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < runs; ++i)
+        step(i);
+    return double(timer.nsecsElapsed()) / 1e6 / runs;
+}
+
+void print(const char *what, double ms)
+{
+    std::printf("%-58s %10.3f ms\n", what, ms);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("ClipBaseM.dat"));
+
+    {
+        TDM dm(file);
+        if (!dm.connected()) {
+            std::fprintf(stderr, "cannot create the library: %s\n", qPrintable(dm.lastError()));
+            return 1;
+        }
+        for (const QString &type : kTypes)
+            dm.ClipTypeCommand(0, type);
+        QSqlDatabase db = dm.connection();
+        const double fill = meanMs(1, [&](int) {
+            db.transaction();
+            for (int i = 0; i < kClips; ++i) {
+                ClipRecord clip;
+                clip.ClipName = QStringLiteral("节目 %1").arg(i, 6, 10, QLatin1Char('0'));
+                clip.ClipType = kTypes[i % kTypes.size()];
+                clip.FileName = QStringLiteral("/media/clips/%1.mpg").arg(i);
+                clip.Duration = 60 + i % 3600;
+                clip.TotalFrame = clip.Duration * 25;
+                clip.Videofmt = QStringLiteral("MPEG2");
+                dm.InsertClip(clip);
+            }
+            db.commit();
+        });
+        std::printf("library of %d clips, %d types\n", kClips, int(kTypes.size()));
+        print("filling the library (one transaction)", fill);
+    }
+
+    std::unique_ptr<TDM> dm;
+    print("opening the library with its browsing rows (first page read)", meanMs(1, [&](int) {
+              dm = std::make_unique<TDM>(file);
+              dm->ClipBase().clipAt(0);
+          }));
+    TClipBase &base = dm->ClipBase();
+    auto readAll = [&base] {
+        for (int row = 0; row < base.rowCount(); ++row)
+            base.clipAt(row);
+    };
+    print("reading every clip of the browsing rows (100,000)", meanMs(1, [&](int) { readAll(); }));
+    print("switching the type filter (first page read)", meanMs(110, [&](int i) {
+              base.setTypeFilter(i % 11 == 10 ? QString() : kTypes[i % 11]);
+              base.clipAt(0);
+          }));
+    print("switching to one type and reading all its 10,000 clips", meanMs(20, [&](int i) {
+              base.setTypeFilter(kTypes[i % kTypes.size()]);
+              readAll();
+          }));
+    base.setTypeFilter(QString());
+
+    int found = 0;
+    print("ClipNameExists (hit or miss)", meanMs(2000, [&](int i) {
+              found += dm->ClipNameExists(QStringLiteral("节目 %1").arg(i * 97 % (2 * kClips), 6, 10, QLatin1Char('0')));
+          }));
+    print("AddRanking, with the browsing rows refreshed", meanMs(200, [&](int i) { dm->AddRanking(1 + i * 499 % kClips); }));
+    base.locate(kClips - 5);
+    print("AddRanking while a clip near the end is current", meanMs(50, [&](int) { dm->AddRanking(kClips - 5); }));
+
+    std::vector<ManualListItem> items;
+    for (int i = 0; i < kPlaylist; ++i)
+        items.push_back({1 + i * 61 % kClips, i % 3});
+    print("saving a 1,000-entry manual playlist", meanMs(10, [&](int) { dm->SaveManualList(0, items); }));
+    std::size_t rows = 0;
+    print("loading a 1,000-entry manual playlist", meanMs(50, [&](int) { rows = dm->ManualListRows(0)->size(); }));
+    std::printf("(%d of 2000 names found, playlist rows %zu)\n", found, rows);
+    return 0;
+}
