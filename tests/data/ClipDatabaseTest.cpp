@@ -113,10 +113,18 @@ TEST_F(LibraryFixture, RankingCountsPlaysAndRefreshesTheBrowsingRows)
     TClipBase &base = dm->ClipBase();
     base.refresh();
     ASSERT_TRUE(base.locate(a));
+    EXPECT_EQ(base.currentClip().PaiHang, 0);
+    QSignalSpy changed(base.model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(base.model(), &QAbstractItemModel::modelReset);
     dm->AddRanking(-1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT sum(PaiHang) FROM ClipLib")).toInt(), 0);
+    EXPECT_EQ(changed.count(), 0);
     dm->AddRanking(a);
     EXPECT_EQ(base.currentClip().PaiHang, 1) << "the shared rows show the new count";
+    EXPECT_EQ(base.model()->data(base.model()->index(0, 13), Qt::DisplayRole).toInt(), 1);
+    ASSERT_EQ(changed.count(), 1) << "only the ranked row is read again";
+    EXPECT_EQ(changed.at(0).at(0).value<QModelIndex>().row(), 0);
+    EXPECT_EQ(reset.count(), 0);
     EXPECT_EQ(base.currentClipId(), a) << "and stay on the same clip";
 }
 
