@@ -26,5 +26,7 @@ void AppendEndRow(ProgramSchedule &list, bool clearFirst);
 // moment of the save in its place, so no field of a line is ever empty.
 bool SaveProgramSchedule(const ProgramSchedule &list, const QString &path, const QDateTime &now);
 
+// A line with fewer than six fields keeps "0" for the seconds, passes and kind
+// it lacks and shows what is left of it as text, never as a picture.
 bool LoadOsdSchedule(OsdSchedule &list, const QString &path);
 bool SaveOsdSchedule(const OsdSchedule &list, const QString &path);

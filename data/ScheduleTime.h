@@ -45,4 +45,10 @@ struct ScheduleTimeError {
 // Renumbers the rows and fills StartTime and EndTime of every row before the
 // end row. Stops at the first column that does not parse and reports it; the
 // rows before it are computed, the rows from it on keep their old times.
+//
+// A first row in insert or follow mode has no row to measure from and starts
+// like a sequential row. Starts of insert and follow rows are not wrapped at
+// midnight ("24:01:00") and read back as they were written, so a chain of
+// them keeps counting past midnight; an insert that would start before
+// midnight of the day starts at 00:00:00.
 std::optional<ScheduleTimeError> ComputeTimes(ProgramSchedule &list);
