@@ -230,3 +230,36 @@ TEST_F(LibraryFixture, ManualListsKeepTheirOrderPerChannel)
     EXPECT_FALSE(dm->SaveManualList(0, {{a, 0}, {999, 0}}));
     EXPECT_EQ(dm->ManualListRows(0)->size(), 3u) << "a failed save leaves the saved list whole";
 }
+
+TEST_F(LibraryFixture, BrowsingRowsReadPageByPage)
+{
+    // Enough clips for several pages, two types interleaved.
+    QSqlDatabase db = dm->connection();
+    ASSERT_TRUE(db.transaction());
+    for (int i = 0; i < 1200; ++i)
+        addClip(QStringLiteral("clip %1").arg(i), i % 3 == 0 ? QStringLiteral("A") : QStringLiteral("B"));
+    ASSERT_TRUE(db.commit());
+
+    TClipBase &base = dm->ClipBase();
+    base.setTypeFilter(QStringLiteral("A"));
+    ASSERT_EQ(base.rowCount(), 400);
+    for (int row : {0, 255, 256, 257, 399})
+        EXPECT_EQ(base.clipAt(row).ClipName, QStringLiteral("clip %1").arg(row * 3)) << row;
+    EXPECT_EQ(base.model()->data(base.model()->index(399, 1), Qt::DisplayRole).toString(), QStringLiteral("clip 1197"));
+    EXPECT_EQ(base.clipAt(400).ClipID, -1);
+
+    const int last = base.clipAt(399).ClipID;
+    ASSERT_TRUE(base.locate(last));
+    EXPECT_EQ(base.currentRow(), 399);
+
+    // After a deletion the next refresh drops its row and stays on the current clip.
+    const int gone = base.clipAt(300).ClipID;
+    ASSERT_TRUE(dm->DeleteClip(gone));
+    base.setTypeFilter(QStringLiteral("A"));
+    EXPECT_EQ(base.rowCount(), 399);
+    EXPECT_EQ(base.currentClipId(), last);
+    EXPECT_EQ(base.currentRow(), 398);
+    base.setTypeFilter(QString());
+    EXPECT_EQ(base.rowCount(), 1199);
+    EXPECT_EQ(base.clipAt(1198).ClipName, QStringLiteral("clip 1199"));
+}
