@@ -5,10 +5,10 @@
 
 #include <QString>
 
-GstElement *MakeAudioOutput(GstDevice *device)
+namespace {
+
+GstElement *audioOutput(GstElement *sink)
 {
-    EnsureGstreamer();
-    GstElement *sink = device ? gst_device_create_element(device, nullptr) : gst_element_factory_make("autoaudiosink", nullptr);
     if (!sink)
         return nullptr;
     GstElement *bin = gst_bin_new(nullptr);
@@ -21,6 +21,36 @@ GstElement *MakeAudioOutput(GstDevice *device)
     GstRef<GstPad> input(gst_element_get_static_pad(level, "sink"));
     gst_element_add_pad(bin, gst_ghost_pad_new("Audio Input pin (rendered)", input.get()));
     return bin;
+}
+
+bool anySoundDevice()
+{
+    GstRef<GstDeviceMonitor> monitor(gst_device_monitor_new());
+    gst_device_monitor_add_filter(monitor.get(), "Audio/Sink", nullptr);
+    GList *devices = gst_device_monitor_get_devices(monitor.get());
+    const bool any = devices != nullptr;
+    g_list_free_full(devices, gst_object_unref);
+    return any;
+}
+
+}  // namespace
+
+GstElement *MakeAudioOutput(GstDevice *device)
+{
+    EnsureGstreamer();
+    if (device)
+        return audioOutput(gst_device_create_element(device, nullptr));
+    // Without any sound device the default output would only try each sound
+    // system in turn and fall back to discarding; discard at the clock's pace at once.
+    return anySoundDevice() ? audioOutput(gst_element_factory_make("autoaudiosink", nullptr)) : MakeSilentOutput();
+}
+
+GstElement *MakeSilentOutput()
+{
+    EnsureGstreamer();
+    GstElement *sink = gst_element_factory_make("fakesink", nullptr);
+    g_object_set(sink, "sync", TRUE, nullptr);
+    return audioOutput(sink);
 }
 
 GstElement *FindAudioDevice(int index)
@@ -44,6 +74,9 @@ GstElement *FindAudioDevice(int index)
             gst_structure_free(props);
         g_free(name);
     }
+    const bool noDevice = devices == nullptr;
     g_list_free_full(devices, gst_object_unref);
-    return output ? output : MakeAudioOutput(nullptr);
+    if (output)
+        return output;
+    return noDevice ? MakeSilentOutput() : audioOutput(gst_element_factory_make("autoaudiosink", nullptr));
 }

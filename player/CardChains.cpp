@@ -44,6 +44,7 @@ int finish(MediaGraph &graph, GstElement *splitter, int result)
 {
     ReleaseSplitter(graph.pipeline(), splitter);
     graph.settle(kPrerollTimeout);
+    graph.markOrigin();
     return result;
 }
 

@@ -43,6 +43,7 @@ ClipMeasure measure(MediaGraph &graph, GstElement *splitter, GstElement *rendere
 {
     ReleaseSplitter(graph.pipeline(), splitter);
     graph.settle(kProbeTimeout);
+    graph.markOrigin();
     gint64 duration = 0;
     if (!graph.duration(duration)) {
         m.length = -1;

@@ -62,10 +62,10 @@ GstElement *decoderBin()
     return bin;
 }
 
-// The renderer draws at the size it is given; the overlay mixer stretches to the window.
+// The renderer stretches its picture over its window (BindVideoWindow gives the size).
 GstElement *videoRenderer()
 {
-    return namedBin("videoconvert ! ximagesink name=window force-aspect-ratio=false", "In", nullptr);
+    return namedBin("videoconvert n-threads=2 ! videoscale add-borders=false n-threads=2 ! capsfilter name=stretch ! ximagesink name=window", "In", nullptr);
 }
 
 using Recipe = std::function<GstElement *()>;
@@ -86,7 +86,7 @@ const std::map<std::string, Recipe> &recipes()
         {clsid::LavVideoDecoder, decoderBin},
         {clsid::FfdshowVideoDecoder, decoderBin},
         {clsid::OverlayMixer,
-         [] { return namedBin("videoconvert ! videoscale add-borders=false ! capsfilter name=stretch", "Input0", "Output"); }},
+         [] { return namedBin("videoconvert n-threads=2 ! videoscale add-borders=false n-threads=2 ! capsfilter name=stretch", "Input0", "Output"); }},
         {clsid::VideoRenderer, videoRenderer},
         {clsid::FfdshowAudioDecoder, decoderBin},
         {clsid::DefaultSoundRenderer, [] { return MakeAudioOutput(nullptr); }},

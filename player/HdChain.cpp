@@ -6,9 +6,8 @@
 #include "player/GraphPins.h"
 #include "player/Gst.h"
 #include "player/Splitter.h"
+#include "player/VideoWindow.h"
 #include "player/WindowSize.h"
-
-#include <gst/video/videooverlay.h>
 
 #include <initializer_list>
 
@@ -21,30 +20,6 @@ GstPad *firstPad(GstElement *element, std::initializer_list<const char *> names)
             return pad;
     }
     return nullptr;
-}
-
-// The mixer stretches every picture to the window's client area.
-void stretchTo(GstElement *mixer, QSize size)
-{
-    if (size.isEmpty())
-        return;
-    GstRef<GstElement> filter(gst_bin_get_by_name(GST_BIN(mixer), "stretch"));
-    if (!filter)
-        return;
-    GstCaps *caps = gst_caps_new_simple("video/x-raw", "width", G_TYPE_INT, size.width(), "height", G_TYPE_INT, size.height(),
-                                        "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
-    g_object_set(filter.get(), "caps", caps, nullptr);
-    gst_caps_unref(caps);
-}
-
-void bindWindow(GstElement *renderer, quintptr window, QSize size)
-{
-    GstRef<GstElement> sink(gst_bin_get_by_interface(GST_BIN(renderer), GST_TYPE_VIDEO_OVERLAY));
-    if (!sink || window == 0)
-        return;
-    gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(sink.get()), guintptr(window));
-    if (!size.isEmpty())
-        gst_video_overlay_set_render_rectangle(GST_VIDEO_OVERLAY(sink.get()), 0, 0, size.width(), size.height());
 }
 
 void buildAudioTrack(MediaGraph &graph, GstPad *pin, int track)
@@ -102,7 +77,7 @@ int BuildHdChain(ChainContext &player, const QString &fileName)
         GstElement *mixer = graph.add(CreateFilter(clsid::OverlayMixer), "Overlay Mixer");
         if (mixer) {
             if (ConnectIntelligent(graph.pipeline(), video, PadNamed(mixer, "Input0"))) {
-                stretchTo(mixer, client);
+                StretchTo(mixer, client);
                 video = PadNamed(mixer, "Output");
             } else {
                 graph.remove(mixer);
@@ -112,7 +87,7 @@ int BuildHdChain(ChainContext &player, const QString &fileName)
         graph.add(renderer, name.constData());
         if (!ConnectIntelligent(graph.pipeline(), video, firstPad(renderer, {"In", "VMR Input0"})))
             return -12;
-        bindWindow(renderer, player.window, client);
+        BindVideoWindow(renderer, player.window);
     }
 
     player.totalTrack = std::min(CountAudioPins(source), 2);
@@ -122,5 +97,6 @@ int BuildHdChain(ChainContext &player, const QString &fileName)
     }
     ReleaseSplitter(graph.pipeline(), source);
     graph.settle(kPrerollTimeout);
+    graph.markOrigin();
     return 0;
 }

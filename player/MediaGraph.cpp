@@ -2,6 +2,8 @@
 
 #include "player/Gst.h"
 
+#include <algorithm>
+
 MediaGraph::MediaGraph()
 {
     EnsureGstreamer();
@@ -62,16 +64,25 @@ bool MediaGraph::duration(gint64 &nanoseconds) const
     return gst_element_query_duration(pipeline_, GST_FORMAT_TIME, &nanoseconds) && nanoseconds >= 0;
 }
 
+void MediaGraph::markOrigin()
+{
+    gint64 start = 0;
+    origin_ = gst_element_query_position(pipeline_, GST_FORMAT_TIME, &start) && start > 0 ? start : 0;
+}
+
 bool MediaGraph::position(gint64 &nanoseconds) const
 {
-    return gst_element_query_position(pipeline_, GST_FORMAT_TIME, &nanoseconds) && nanoseconds >= 0;
+    if (!gst_element_query_position(pipeline_, GST_FORMAT_TIME, &nanoseconds) || nanoseconds < 0)
+        return false;
+    nanoseconds = std::max<gint64>(0, nanoseconds - origin_);
+    return true;
 }
 
 bool MediaGraph::seek(gint64 nanoseconds)
 {
     finished_ = false;
     return gst_element_seek_simple(pipeline_, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
-                                   nanoseconds);
+                                   nanoseconds + origin_);
 }
 
 bool MediaGraph::finished()

@@ -30,6 +30,9 @@ public:
     void stop();
     State state() const { return state_; }
 
+    // Positions count from the first picture: some files start their clock late
+    // (an MPEG program stream typically at 0.5 s). Call once the graph has its first picture.
+    void markOrigin();
     bool duration(gint64 &nanoseconds) const;
     bool position(gint64 &nanoseconds) const;
     bool seek(gint64 nanoseconds);
@@ -41,4 +44,5 @@ private:
     GstElement *pipeline_ = nullptr;
     State state_ = State::Stopped;
     bool finished_ = false;
+    gint64 origin_ = 0;
 };
