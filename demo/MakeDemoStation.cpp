@@ -38,7 +38,14 @@ const DemoClip kClips[] = {
     {"体育快讯", "testsrc", 660},
     {"广告时段", "rgbtestsrc", 330},
 };
-constexpr int kClipSeconds = 20;
+// RAVELLE_DEMO_CLIP_SECONDS and RAVELLE_DEMO_FIRST_BLOCK (seconds from now,
+// exact) let a test run the same day faster.
+int clipSeconds()
+{
+    const int seconds = qEnvironmentVariableIntValue("RAVELLE_DEMO_CLIP_SECONDS");
+    return seconds > 0 && seconds <= 600 ? seconds : 20;
+}
+const int kClipSeconds = clipSeconds();
 
 bool makeClip(const QString &file, const DemoClip &clip)
 {
@@ -173,7 +180,9 @@ int main(int argc, char **argv)
 
     // Today: a timed block shortly after start, another a few minutes later,
     // the playlist filling in between, and the stop picture after the timed stop.
-    const QTime first = soon(now.time(), 30);
+    bool exact = false;
+    const int firstBlock = qEnvironmentVariableIntValue("RAVELLE_DEMO_FIRST_BLOCK", &exact);
+    const QTime first = exact && firstBlock > 0 ? now.time().addSecs(firstBlock) : soon(now.time(), 30);
     const QTime second = first.addSecs(3 * 60);
     ProgramSchedule program{scheduleRow(QString::fromUtf8(kClips[0].name), 0, first, files[0]),
                             scheduleRow(QString::fromUtf8(kClips[1].name), 2, {}, files[1]),

@@ -1,0 +1,97 @@
+// The demo station, run for real on the test display's two monitors: the
+// stop picture until the first timed entry, the entry's clip within its
+// three-second window, then the "顺播" clip after it.
+#include <QDateTime>
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+const QRect kOutput(1280, 0, 1920, 1080);
+
+QImage outputShot(const QString &file)
+{
+    QProcess import;
+    import.start("import", {"-window", "root", "-crop", "1920x1080+1280+0", "+repage", file});
+    if (!import.waitForFinished(20000) || import.exitCode() != 0)
+        return {};
+    return QImage(file).convertToFormat(QImage::Format_RGB32);
+}
+
+int distance(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+
+void sleepUntil(const QDateTime &moment)
+{
+    const qint64 wait = QDateTime::currentDateTime().msecsTo(moment);
+    if (wait > 0)
+        QThread::msleep(static_cast<unsigned long>(wait));
+}
+
+}  // namespace
+
+TEST(DemoDay, TimedEntryAndItsFollowerReachTheOutputOnTime)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "needs the test display (scripts/test.sh starts one)";
+    QTemporaryDir root;
+    const QString home = root.filePath("home"), sys = root.filePath("sys");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("RAVELLE_HOME", home);
+    env.insert("RAVELLE_SYSDIR", sys);
+    env.insert("RAVELLE_DEMO_CLIP_SECONDS", "8");
+    env.insert("RAVELLE_DEMO_FIRST_BLOCK", "9");
+    env.remove("QT_QPA_PLATFORM");
+
+    // The stop picture, as the run command makes it: one dark colour, and a
+    // bottom-left pixel of its own, the colour the overlay leaves out.
+    QDir().mkpath(home);
+    QImage stop(1920, 1080, QImage::Format_RGB32);
+    stop.fill(QColor(20, 30, 90));
+    stop.setPixel(0, 1079, qRgb(1, 2, 3));
+    ASSERT_TRUE(stop.save(home + "/StopTV.bmp", "BMP"));
+
+    QProcess demo;
+    demo.setProcessEnvironment(env);
+    demo.start(QStringLiteral(STATION_DIR) + "/ravelle-demo", {home, sys});
+    ASSERT_TRUE(demo.waitForFinished(120000));
+    ASSERT_EQ(demo.exitCode(), 0) << demo.readAllStandardError().toStdString();
+    const QString said = QString::fromUtf8(demo.readAllStandardOutput());
+    const QRegularExpressionMatch match = QRegularExpression("timed blocks at (\\d\\d:\\d\\d:\\d\\d)").match(said);
+    ASSERT_TRUE(match.hasMatch()) << said.toStdString();
+    const QDateTime firstBlock(QDate::currentDate(), QTime::fromString(match.captured(1), "HH:mm:ss"));
+
+    QProcess station;
+    station.setProcessEnvironment(env);
+    station.start(QStringLiteral(STATION_DIR) + "/ravelle", {});
+    ASSERT_TRUE(station.waitForStarted());
+
+    sleepUntil(firstBlock.addSecs(-2));
+    const QImage before = outputShot(root.filePath("before.png"));
+    ASSERT_FALSE(before.isNull());
+    EXPECT_LT(distance(before.pixel(960, 700), qRgb(20, 30, 90)), 30) << "the stop picture covers the output";
+
+    sleepUntil(firstBlock.addSecs(3));
+    const QImage first = outputShot(root.filePath("first.png"));
+    EXPECT_GT(distance(first.pixel(960, 700), qRgb(20, 30, 90)), 60) << "the timed clip is on the output";
+
+    // The follower: colour bars, the first bar at the left edge grey.
+    sleepUntil(firstBlock.addSecs(8 + 4));
+    const QImage second = outputShot(root.filePath("second.png"));
+    const QRgb bar = second.pixel(60, 300);
+    EXPECT_LT(std::abs(qRed(bar) - qGreen(bar)) + std::abs(qGreen(bar) - qBlue(bar)), 30) << "grey bar";
+    EXPECT_GT(qRed(bar), 60);
+    EXPECT_LT(qRed(bar), 160);
+
+    ::kill(pid_t(station.processId()), SIGTERM);
+    EXPECT_TRUE(station.waitForFinished(20000));
+}
