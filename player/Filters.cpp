@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <dlfcn.h>
 #include <functional>
 #include <map>
 #include <string>
@@ -100,16 +101,37 @@ const std::map<std::string, Recipe> &recipes()
     return table;
 }
 
-// The element each module class is made of inside its plugin.
-const std::map<std::string, std::string> &moduleFactories()
+// What a module of the Codecs folder holds for each class: the GStreamer
+// plugin it exports (its "gst_plugin_<name>_get_desc") and the filter made of
+// that plugin's element.
+struct ModuleClass {
+    const char *plugin;
+    std::function<GstElement *()> make;
+};
+
+const std::map<std::string, ModuleClass> &moduleClasses()
 {
-    static const std::map<std::string, std::string> table = {
-        {clsid::MpegDemuxA, "mpegpsdemux"},
-        {clsid::MpegDemuxB, "mpegpsdemux"},
-        {clsid::CardAudioDecoder, "avdec_mp2float"},
-        {clsid::PcmSwapper, "audioconvert"},
+    static const std::map<std::string, ModuleClass> table = {
+        {clsid::MpegDemuxA, {"mpegpsdemux", [] { return MakeSplitter("Input", PinNaming::Named, "mpegpsdemux"); }}},
+        {clsid::MpegDemuxB, {"mpegpsdemux", [] { return MakeSplitter("Input", PinNaming::Named, "mpegpsdemux"); }}},
+        {clsid::CardAudioDecoder, {"libav", decoderBin}},
+        {clsid::PcmSwapper, {"audioconvert", [] { return namedBin("audioconvert", "Input", "Output"); }}},
     };
     return table;
+}
+
+// Registers the plugin a module exports, unless the registry has it already.
+bool registerModulePlugin(void *module, const char *plugin)
+{
+    if (GstRef<GstPlugin> known{gst_registry_find_plugin(gst_registry_get(), plugin)})
+        return true;
+    using Describe = const GstPluginDesc *(*)();
+    const std::string symbol = std::string("gst_plugin_") + plugin + "_get_desc";
+    auto describe = reinterpret_cast<Describe>(dlsym(module, symbol.c_str()));
+    const GstPluginDesc *desc = describe ? describe() : nullptr;
+    return desc && gst_plugin_register_static(desc->major_version, desc->minor_version, desc->name, desc->description,
+                                              desc->plugin_init, desc->version, desc->license, desc->source,
+                                              desc->package, desc->origin);
 }
 
 void markClass(GstElement *element, const char *classId, const char *graphName)
@@ -167,24 +189,18 @@ bool CreateFilterFromModule(const QString &modulePath, const char *classId, GstE
     *filter = nullptr;
     if (!QFileInfo(modulePath).isFile())
         return false;
-    GError *error = nullptr;
-    GstPlugin *plugin = gst_plugin_load_file(modulePath.toLocal8Bit().constData(), &error);
-    if (!plugin) {
-        g_clear_error(&error);
+    void *module = dlopen(modulePath.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!module)
         return false;
-    }
-    const auto factory = moduleFactories().find(classId);
-    GstElement *element = nullptr;
-    if (factory != moduleFactories().end()) {
-        GstRef<GstPluginFeature> feature(gst_registry_lookup_feature(gst_registry_get(), factory->second.c_str()));
-        GstRef<GstPlugin> owner(feature ? gst_plugin_feature_get_plugin(feature.get()) : nullptr);
-        const bool fromModule = owner && g_strcmp0(gst_plugin_get_name(owner.get()), gst_plugin_get_name(plugin)) == 0;
-        if (fromModule)
-            element = CreateFilter(classId);
-    }
-    gst_object_unref(plugin);
-    if (!element)
+    const auto moduleClass = moduleClasses().find(classId);
+    const bool exported = moduleClass != moduleClasses().end() &&
+                          dlsym(module, (std::string("gst_plugin_") + moduleClass->second.plugin + "_get_desc").c_str()) &&
+                          registerModulePlugin(module, moduleClass->second.plugin);
+    GstElement *element = exported ? moduleClass->second.make() : nullptr;
+    if (!element) {
+        dlclose(module);
         throw FilterModuleError("Error: Failed to add filter: " + modulePath.toStdString());
+    }
     markClass(element, classId, nullptr);
     *filter = element;
     return true;

@@ -14,10 +14,10 @@ GstElement *CreateFilter(const char *classId, const char *graphName = nullptr);
 // the last picture and draws nothing.
 GstElement *CreateMeasuringRenderer(const char *graphName);
 
-// A filter made from a module in the program's Codecs folder: a GStreamer
-// plugin file whose element for classId is made. False when the file is
-// missing or no plugin; throws FilterModuleError when it loads but yields no
-// element for the class.
+// A filter made from a module in the program's Codecs folder: a shared
+// object that exports the GStreamer plugin holding the class's element (its
+// gst_plugin_<name>_get_desc). False when the file is missing or cannot be
+// loaded; throws FilterModuleError when it loads but yields no filter.
 struct FilterModuleError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };

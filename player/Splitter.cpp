@@ -117,10 +117,10 @@ bool busHasError(GstElement *graph)
 
 }  // namespace
 
-GstElement *MakeSplitter(const char *inputPad, PinNaming naming)
+GstElement *MakeSplitter(const char *inputPad, PinNaming naming, const char *demuxer)
 {
     EnsureGstreamer();
-    GstElement *parse = gst_element_factory_make("parsebin", nullptr);
+    GstElement *parse = gst_element_factory_make(demuxer ? demuxer : "parsebin", nullptr);
     if (!parse)
         return nullptr;
     GstElement *bin = gst_bin_new(nullptr);
@@ -138,7 +138,8 @@ GstElement *MakeSplitter(const char *inputPad, PinNaming naming)
     g_object_set_data_full(G_OBJECT(bin), kStateKey, state, [](gpointer p) { delete static_cast<SplitterState *>(p); });
     g_signal_connect(parse, "pad-added", G_CALLBACK(onPadAdded), bin);
     g_signal_connect(parse, "no-more-pads", G_CALLBACK(onNoMorePads), bin);
-    g_signal_connect(parse, "drained", G_CALLBACK(onNoMorePads), bin);
+    if (g_signal_lookup("drained", G_OBJECT_TYPE(parse)))
+        g_signal_connect(parse, "drained", G_CALLBACK(onNoMorePads), bin);
     return bin;
 }
 

@@ -13,7 +13,9 @@
 enum class PinNaming { Named, Numbered };
 
 // inputPad: name of the input pin; nullptr makes a source that reads the file itself.
-GstElement *MakeSplitter(const char *inputPad, PinNaming naming);
+// demuxer: the element factory that splits the stream; nullptr takes any
+// container (parsebin).
+GstElement *MakeSplitter(const char *inputPad, PinNaming naming, const char *demuxer = nullptr);
 bool IsSplitter(GstElement *element);
 
 // Runs graph up to the splitter's stream pads (the graph goes to PAUSED).
