@@ -1,17 +1,20 @@
 #include "app/AboutForm.h"
 
+#include "i18n/Multilanguage.h"
+
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-TAboutForm::TAboutForm(const QString &productName, const QString &aboutText, QWidget *parent) : QDialog(parent)
+TAboutForm::TAboutForm(const QString &productName, const QString &aboutText, const QString &programDir, QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("TAboutForm"));
     setWindowTitle(QStringLiteral("关于版权"));
     auto *layout = new QVBoxLayout(this);
 
-    auto *app = new QLabel(productName, this);
+    auto *app = new QLabel(this);
     app->setObjectName(QStringLiteral("LabelApp"));
     QFont bold = app->font();
     bold.setBold(true);
@@ -26,13 +29,16 @@ TAboutForm::TAboutForm(const QString &productName, const QString &aboutText, QWi
     auto *memo = new QPlainTextEdit(panel);
     memo->setObjectName(QStringLiteral("MemoAbout"));
     memo->setReadOnly(true);
-    memo->setPlainText(aboutText.isEmpty() ? QStringLiteral("多路硬盘播出系统专业版") : aboutText);
     panelLayout->addWidget(memo);
     layout->addWidget(panel);
-    panel->setVisible(memo->document()->blockCount() > 0 && !memo->toPlainText().isEmpty());
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);
     resize(420, 320);
+
+    AttachMultilanguage(this, programDir);
+    app->setText(productName);
+    memo->setPlainText(aboutText.isEmpty() ? QStringLiteral("多路硬盘播出系统专业版") : aboutText);
+    panel->setVisible(memo->document()->blockCount() > 0 && !memo->toPlainText().isEmpty());
 }

@@ -6,5 +6,6 @@
 class TAboutForm : public QDialog {
     Q_OBJECT
 public:
-    TAboutForm(const QString &productName, const QString &aboutText, QWidget *parent = nullptr);
+    // programDir holds the language files (Lang/).
+    TAboutForm(const QString &productName, const QString &aboutText, const QString &programDir, QWidget *parent = nullptr);
 };

@@ -7,6 +7,7 @@ class QTabWidget;
 class QTreeWidget;
 class QWidget;
 class PanelStatusBar;
+class TDSVodPlayer;
 
 // The controls of one channel page, looked up by name once the page exists.
 // Entry k belongs to channel k and to page k of the main window's tabs.
@@ -16,6 +17,7 @@ struct TChannelControls {
     QTreeWidget *LV_ScheduleOSD = nullptr;
     QTreeWidget *LV_AutoSchedule = nullptr;
     PanelStatusBar *StatusBar1 = nullptr;
+    TDSVodPlayer *Player = nullptr;  // owned by the main window; none when no player is made
     QTabWidget *PC_PlayerCtrl = nullptr;
     QLabel *LabelDuration = nullptr;
     QComboBox *CB_AudioChannel = nullptr;

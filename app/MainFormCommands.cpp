@@ -49,6 +49,7 @@ void TR6400Form::buildTimers()
 void TR6400Form::buildMenus()
 {
     QMenu *operation = menuBar()->addMenu(QStringLiteral("操作(&F)"));
+    operation->setObjectName(QStringLiteral("ID_ACT"));
     connect(menuItem(operation, "ID_ACT_LOGIN", QStringLiteral("用户登录")), &QAction::triggered, this, &TR6400Form::ID_ACT_LOGINClick);
     connect(menuItem(operation, "ID_ACT_USER", QStringLiteral("用户管理")), &QAction::triggered, this,
             [this] {
@@ -59,6 +60,7 @@ void TR6400Form::buildMenus()
     connect(menuItem(operation, "ID_ACT_CLOSE", QStringLiteral("退出")), &QAction::triggered, this, &QWidget::close);
 
     QMenu *settings = menuBar()->addMenu(QStringLiteral("设置(&S)"));
+    settings->setObjectName(QStringLiteral("ID_SET"));
     const std::pair<const char *, const char *> gated[] = {
         {"ID_SET_CLIP", "节目入库"},     {"ID_SET_Schedule", "节目制单"}, {"ID_Set_OSDSchedule", "字幕制单"},
         {"ID_ACT_OSD", "字幕设置"},      {"ID_SET_OPTIONS", "参数设置"},
@@ -70,6 +72,7 @@ void TR6400Form::buildMenus()
     }
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
+    help->setObjectName(QStringLiteral("ID_HELP"));
     connect(menuItem(help, "ID_HELP_URL", QStringLiteral("公司主页")), &QAction::triggered, this, &TR6400Form::ID_HELP_URLClick);
     menuItem(help, "ID_HELP_CHM", QStringLiteral("帮助文件"))->setVisible(false);
     connect(menuItem(help, "ID_HELP_SUBJECT", QStringLiteral("关于版权")), &QAction::triggered, this,
@@ -174,6 +177,6 @@ void TR6400Form::ID_HELP_URLClick()
 
 void TR6400Form::ID_HELP_SUBJECTClick()
 {
-    TAboutForm about(ProductName(), services_.station->agent.Content, this);
+    TAboutForm about(ProductName(), services_.station->agent.Content, services_.station->paths.programDir, this);
     about.exec();
 }

@@ -1,5 +1,7 @@
 #include "app/PanelCloner.h"
 
+#include "i18n/ControlTexts.h"
+
 #include <QHeaderView>
 #include <QTabWidget>
 #include <QTreeView>
@@ -57,6 +59,8 @@ QWidget *CloneChannelPanel(QWidget *templatePanel, const PanelBuilder &build)
             object->setObjectName(firstFreeName(window, object->objectName()));
     }
     copyAdjustments(templatePanel, clone);
+    // The template already carries the language's texts; the clone's builder made the designed ones.
+    CopyControlTexts(templatePanel, clone);
     clone->setParent(templatePanel->parentWidget());
     return clone;
 }

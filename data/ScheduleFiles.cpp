@@ -1,6 +1,6 @@
 #include "data/ScheduleFiles.h"
 
-#include "data/AtomicFile.h"
+#include "platform/AtomicFile.h"
 #include "data/DateTimeText.h"
 #include "data/ScheduleLineCutter.h"
 #include "data/ScheduleTime.h"

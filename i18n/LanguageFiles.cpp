@@ -1,13 +1,13 @@
 #include "i18n/LanguageFiles.h"
 
 #include "i18n/LanguageName.h"
+#include "platform/AtomicFile.h"
 #include "platform/GbkText.h"
 #include "platform/ProfileFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -26,11 +26,7 @@ void rewriteChoiceFile(const QString &path, const QString &languageName)
     const QByteArray bytes = unicodeToGbk(QStringLiteral("[Default]\r\nLanguage=") + languageName + QStringLiteral("\r\n"));
     if (QFile old(path); old.open(QIODevice::ReadOnly) && old.readAll() == bytes)
         return;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(bytes);
-    file.commit();
+    WriteFileAtomically(path, bytes);
 }
 
 }  // namespace

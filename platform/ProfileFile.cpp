@@ -1,9 +1,9 @@
 #include "platform/ProfileFile.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/GbkText.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <limits>
 #include <optional>
@@ -267,13 +267,5 @@ bool ProfileFile::save() const
             text += line.text + lineEnd;
     }
 
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = unicodeToGbk(text);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteFileAtomically(path_, unicodeToGbk(text));
 }

@@ -1,9 +1,10 @@
 #include "platform/RegistryHive.h"
 
+#include "platform/AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -109,11 +110,8 @@ bool RegistryHive::load()
 bool RegistryHive::save() const
 {
     QDir().mkpath(QFileInfo(fileName_).absolutePath());
-    QSaveFile file(fileName_);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QTextStream out(&file);
-    out.setEncoding(QStringConverter::Utf8);
+    QString text;
+    QTextStream out(&text);
     for (const Key &key : keys_) {
         out << '[' << key.path << "]\n";
         for (const Value &value : key.values) {
@@ -126,7 +124,7 @@ bool RegistryHive::save() const
         out << '\n';
     }
     out.flush();
-    return file.commit();
+    return WriteFileAtomically(fileName_, text.toUtf8());
 }
 
 const RegistryHive::Key *RegistryHive::findKey(const QString &key) const

@@ -1,4 +1,4 @@
-#include "data/AtomicFile.h"
+#include "platform/AtomicFile.h"
 
 #include <QFile>
 
