@@ -1,6 +1,7 @@
 #include "app/MainForm.h"
 
 #include "app/ChannelPage.h"
+#include "app/ChannelPagesView.h"
 #include "app/HdOutputForm.h"
 #include "app/OperatorMessages.h"
 #include "app/PanelCloner.h"
@@ -10,15 +11,23 @@
 #include "data/Station.h"
 #include "player/DSVodPlayer.h"
 #include "data/TDM.h"
+#include "i18n/Multilanguage.h"
 #include "overlay/CardOverlay.h"
+#include "overlay/OverlayLibrary.h"
 #include "platform/Clock.h"
 #include "playout/ClockText.h"
+#include "playout/ChannelPlayer.h"
+#include "playout/ManualListStore.h"
+#include "playout/PlayoutCore.h"
+#include "playout/StationClock.h"
 #include "playout/SerialPlaySignal.h"
+#include "vestra/VestraKeyEvent.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QSlider>
@@ -83,8 +92,6 @@ void TR6400Form::FormCreate()
     if (screen.width() < 1024 || screen.height() < 720)
         services_.messages->warning(this, QString(), QStringLiteral("Display resolution is proposed using 1280 X 768!"));
 
-    setWindowTitle(ProductName());
-
     if (services_.monitors.size() >= 2) {
         station.channelCount = 1;
         station.channels.resize(1);
@@ -92,6 +99,16 @@ void TR6400Form::FormCreate()
     }
 
     buildPages();
+    // The language's texts replace the designed ones before the window fills in texts of its own.
+    Multilanguage1 = new TMultilanguage(this, station.paths.programDir);
+    Multilanguage1->informOperator = [this](QWidget *window, const QString &caption, const QString &text) {
+        services_.messages->information(window, caption, text);
+    };
+    Multilanguage1->activate();
+    setWindowTitle(ProductName());
+    childNamed<QTabWidget>(channels_.front().PanelDupMain, QStringLiteral("PC_PlayerCtrl"))
+        ->setTabText(1, autoPageCaption(rememberedDay_));
+
     if (screen.width() == 1280)
         WidenChannelColumnsFor1280(channels_.front().PanelDupMain);
     for (int k = 1; k < station.channelCount; ++k) {
@@ -103,6 +120,7 @@ void TR6400Form::FormCreate()
     childNamed<PanelStatusBar>(channels_.front().PanelDupMain, QStringLiteral("StatusBar1"))->setPanelText(13, ProductName());
     for (int k = 0; k < station.channelCount; ++k)
         bindChannel(k);
+    buildPlayout();
 
     LoadClipTypeTabs();
     placeClipPane();
@@ -161,9 +179,7 @@ void TR6400Form::buildPages()
 
     QWidget *panel = BuildChannelPanel();
     panel->setProperty("tag", 0);
-    auto *pages = childNamed<QTabWidget>(panel, QStringLiteral("PC_PlayerCtrl"));
-    pages->setTabText(1, autoPageCaption(rememberedDay_));
-    pages->setCurrentIndex(0);
+    childNamed<QTabWidget>(panel, QStringLiteral("PC_PlayerCtrl"))->setCurrentIndex(0);
     PC_MainControl->widget(0)->layout()->addWidget(panel);
     channels_.push_back(TChannelControls{panel});
 
@@ -210,10 +226,6 @@ void TR6400Form::bindChannel(int k)
         }
     }
 
-    auto queue = std::make_unique<QStringList>();
-    record.PlayQueue = queue.get();
-    playQueues_.push_back(std::move(queue));
-
     if (record.VisibleAdImg && !record.ADImage.isEmpty() && QFileInfo(record.ADImage).isFile())
         services_.cardOverlay->addImageItems(k, record.ADX, record.ADY, record.ADImage);
     record.TextHeight = services_.cardOverlay->getHeightOsdText(k, QStringLiteral("高度"), record.FontName, record.FontSize);
@@ -252,7 +264,7 @@ void TR6400Form::refreshCloseTime()
 void TR6400Form::refreshClock()
 {
     const QDateTime now = services_.clock->now();
-    PanelClock->setText(ClockText(now, false));
+    PanelClock->setText(ClockText(now, Multilanguage1->isEnglish()));
     PanelClock->setToolTip(DateText(now.date()));
 }
 
@@ -286,8 +298,43 @@ void TR6400Form::FormShow()
     TimerClock->start();
     TimerLogin->start();
 
-    if (hdOutput_)
+    if (hdOutput_) {
         hdOutput_->show();
+        startOverlays();
+    }
+}
+
+// The overlay library over the output window, showing the stop picture until a channel plays.
+void TR6400Form::startOverlays()
+{
+    OverlayLibrary *osd = services_.overlayLibrary;
+    if (!osd)
+        return;
+    const TPlayerProperty &first = services_.station->channels.front();
+    osd->InitOSDRm(this, true, true);
+    osd->SetHandleOSDRm(hdOutput_.get());
+    osd->SetScrollFontPropertyRm(1, first.FontName, first.FontSize, 0xFFFFFF);
+    osd->SetFullScreenOSDRm(true);
+    if (services_.monitors.size() >= 2) {
+        const QRect output = services_.monitors.at(1);
+        osd->LoadLogoFileOSDRm(0, 0, output.width(), output.height(), first.StopTVFile);
+    }
+    osd->ClearBufferRmOSDRm();
+    osd->UpdateBufferRmOSDRm();
+    overlaysStarted_ = true;
+}
+
+bool TR6400Form::event(QEvent *event)
+{
+    // Keys pressed while an overlay window has the focus count as pressed here.
+    if (const int key = vestra::forwardedKey(event); key >= 0) {
+        if (key > 0) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(focusWidget() ? focusWidget() : this, &press);
+        }
+        return true;
+    }
+    return QMainWindow::event(event);
 }
 
 void TR6400Form::closeEvent(QCloseEvent *event)
@@ -321,6 +368,10 @@ bool TR6400Form::FormCloseQuery()
     TimerSchedule->stop();
     TimerClock->stop();
     TimerLogin->stop();
+    if (overlaysStarted_) {
+        services_.overlayLibrary->FreeOSDRm();
+        overlaysStarted_ = false;
+    }
     // The players go before the output window they draw into: a video sink
     // must never outlive its window.
     for (std::size_t k = 0; k < channels_.size(); ++k) {
@@ -331,21 +382,13 @@ bool TR6400Form::FormCloseQuery()
         }
         if (k < services_.station->channels.size())
             services_.station->channels[k].PlayQueue = nullptr;
-        if (k < playQueues_.size())
-            playQueues_[k].reset();
     }
-    playQueues_.clear();
     hdOutput_.reset();
     playSignal_->closeSerialPorts();
     services_.cardOverlay->freeAll();
     SaveConfiguration(*services_.station);
     closed_ = true;
     return true;
-}
-
-void TR6400Form::TimerClockTimer()
-{
-    refreshClock();
 }
 
 void TR6400Form::TimerSendTimer()
@@ -391,13 +434,7 @@ void TR6400Form::EngineMenuClick(QAction *item)
         channelItem->setChecked(value);
         if (record.AutoSchedule == value)
             return;
-        record.AutoSchedule = value;
-        if (!value) {
-            record.PlayState = 0;
-            record.CurrentEntry = -1;
-            record.ScheduleActive = false;
-            record.ScheduleStarted = false;
-        }
+        core_->SwitchEngine(channel, value);
         if (channel == PC_MainControl->currentIndex())
             channels_[std::size_t(channel)].PC_PlayerCtrl->setCurrentIndex(value ? 1 : 0);
     };

@@ -15,9 +15,15 @@ class QMenu;
 class QTabBar;
 class QTimer;
 class QToolButton;
+class ChannelPagesView;
+class ChannelPlayer;
+class ManualListStore;
+class PlayoutCore;
 class SerialPlaySignal;
+class StationClock;
 class TDSVodPlayer;
 class THDMIForm;
+class TMultilanguage;
 
 // TR6400Form: the station's control desk. One page per channel, the menus and
 // toolbar that open the editing windows, login and lock, the timers that drive
@@ -41,6 +47,8 @@ public:
     void closeOnRequest();
     // Runs a menu command by its object name, as the operator's click would.
     void runCommand(const QString &actionName);
+    // What plays on the channels; the window shows it.
+    PlayoutCore &playout() { return *core_; }
 
 signals:
     void firstShown();
@@ -50,11 +58,13 @@ signals:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void FormCreate();
     void FormShow();
     bool FormCloseQuery();
+    void startOverlays();
 
     void buildMenus();
     void buildToolBar();
@@ -66,6 +76,14 @@ private:
     void LoadClipTypeTabs();
     void refreshClock();
     void placeClipPane();
+
+    // MainFormPlayout.cpp
+    void buildPlayout();
+    void bindChannelCommands(int channel);
+    void buildAllChannelMenu();
+    void addCurrentClip(int channel, int after);
+    int activeChannel() const;
+    void TimerScheduleTimer();
 
     bool hasRights();
     void ID_ACT_LOGINClick();
@@ -82,13 +100,18 @@ private:
     StationServices services_;
     LoginPrompt loginPrompt_;
     std::vector<TChannelControls> channels_;
-    std::vector<std::unique_ptr<QStringList>> playQueues_;
     std::vector<std::unique_ptr<TDSVodPlayer>> players_;
     std::unique_ptr<THDMIForm> hdOutput_;
     std::unique_ptr<SerialPlaySignal> playSignal_;
+    std::vector<std::unique_ptr<ChannelPlayer>> channelPlayers_;
+    std::unique_ptr<ManualListStore> listStore_;
+    std::unique_ptr<ChannelPagesView> pagesView_;
+    std::unique_ptr<PlayoutCore> core_;
+    std::unique_ptr<StationClock> stationClock_;
     QDate rememberedDay_;
     bool shown_ = false;
     bool closed_ = false;
+    bool overlaysStarted_ = false;
     bool Dragging = false;
 
     QTabWidget *PC_MainControl = nullptr;
@@ -103,4 +126,5 @@ private:
     QTimer *TimerPreVideo = nullptr;
     QTimer *TimerLogin = nullptr;
     QTimer *TimerSend = nullptr;
+    TMultilanguage *Multilanguage1 = nullptr;
 };

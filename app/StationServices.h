@@ -10,6 +10,8 @@
 class CardOverlay;
 class Clock;
 class OperatorMessages;
+class OverlayLibrary;
+class PowerOffStarter;
 class QWidget;
 class SerialPort;
 class TDM;
@@ -23,11 +25,13 @@ struct StationServices {
     const Clock *clock = nullptr;
     OperatorMessages *messages = nullptr;
     CardOverlay *cardOverlay = nullptr;
+    OverlayLibrary *overlayLibrary = nullptr;   // the overlays over the HD output window
     SerialPort *playSignalPort1 = nullptr;      // channel 0
     SerialPort *playSignalPort2 = nullptr;      // channel 1
     QList<QRect> monitors;                      // monitor 0 is the operator's, monitor 1 the output
     std::function<void(const QUrl &)> openUrl;  // the desktop's web browser
     std::function<void()> keepDisplayAwake;
+    PowerOffStarter *powerOff = nullptr;        // the planned power-off; none: the clock only shows the time
     TDM *dataModule = nullptr;                  // the clip library (possibly without a connection); may be null
     std::function<void(QWidget *parent)> openUserManagement;  // TUserForm
     std::function<std::unique_ptr<TDSVodPlayer>()> makePlayer;  // one per channel; none when empty

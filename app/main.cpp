@@ -5,13 +5,17 @@
 #include "data/StationStartup.h"
 #include "data/TDM.h"
 #include "editors/StationLogin.h"
+#include "i18n/LanguageFiles.h"
+#include "i18n/Multilanguage.h"
 #include "overlay/TessimoCardOverlay.h"
+#include "overlay/VestraOverlayLibrary.h"
 #include "platform/Clock.h"
 #include "platform/CloseRequest.h"
 #include "platform/ProfileFile.h"
 #include "platform/ScreenSaverInhibitor.h"
 #include "platform/SingleInstance.h"
 #include "platform/TermiosSerialPort.h"
+#include "playout/PowerOff.h"
 #include "player/CardDecoder.h"
 #include "player/DSVodPlayer.h"
 #include "player/DecoderPresets.h"
@@ -60,7 +64,9 @@ int main(int argc, char **argv)
     if (!instance.isFirst())
         return 0;
 
+    MakeLanguageFolder(station.paths.programDir);
     TSplashForm splash(station.agent.Splash, station.agent.SoftName);
+    AttachMultilanguage(&splash, station.paths.programDir);
     splash.show();
     QApplication::processEvents();
     QApplication::setApplicationName(station.agent.SoftName);
@@ -70,24 +76,29 @@ int main(int argc, char **argv)
     if (!dataModule.connected())
         messages.warning(&splash, station.agent.SoftName, LibraryFailureMessage(dataModule));
     TessimoCardOverlay cardOverlay;
+    VestraOverlayLibrary overlayLibrary;
     TermiosSerialPort port1;
     TermiosSerialPort port2;
+    QuietusStarter powerOff(station.paths.libraryDir + QStringLiteral("quietus"), station.paths.programDir);
     StationServices services;
     services.station = &station;
     services.clock = &clock;
     services.messages = &messages;
     services.cardOverlay = &cardOverlay;
+    services.overlayLibrary = &overlayLibrary;
     services.playSignalPort1 = &port1;
     services.playSignalPort2 = &port2;
     services.monitors = monitorRects();
     services.openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
     services.keepDisplayAwake = InhibitScreenSaver;
+    services.powerOff = &powerOff;
     services.dataModule = &dataModule;
     services.openUserManagement = [&](QWidget *parent) { ShowUserManagement(dataModule, messages, clock, parent); };
     services.makePlayer = [] { return std::make_unique<TDSVodPlayer>(); };
 
     TR6400Form form(services);
-    form.setLoginPrompt(MakeLoginPrompt(dataModule, messages, clock, {}));
+    form.setLoginPrompt(MakeLoginPrompt(dataModule, messages, clock,
+                                        [&station] { return InterfaceIsEnglish(station.paths.programDir); }));
     CloseRequestListener closeRequests(station.paths.systemDir);
     QObject::connect(&closeRequests, &CloseRequestListener::closeRequested, &form, &TR6400Form::closeOnRequest);
     if (qEnvironmentVariableIsSet("RAVELLE_REPORT_STARTUP")) {
