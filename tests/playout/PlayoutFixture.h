@@ -103,6 +103,11 @@ protected:
             players.push_back(std::make_unique<FakeChannelPlayer>());
             raw.push_back(players.back().get());
         }
+        core = std::make_unique<PlayoutCore>(coreServices(hdOutput), raw);
+    }
+
+    PlayoutCore::Services coreServices(bool hdOutput = true)
+    {
         PlayoutCore::Services services;
         services.station = &station;
         services.clock = &clock;
@@ -111,7 +116,7 @@ protected:
         services.cardOverlay = &cardOverlay;
         services.overlay = hdOutput ? &overlay : nullptr;
         services.outputSize = QSize(1920, 1080);
-        core = std::make_unique<PlayoutCore>(services, raw);
+        return services;
     }
 
     QString media(const QString &name)

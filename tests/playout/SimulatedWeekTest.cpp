@@ -69,15 +69,7 @@ TEST_F(PlayoutFixture, SimulatedWeekPlaysEveryTimedEntryOnceAndGrowsNothing)
     clock.set(QDateTime(first, QTime(0, 0, 0)));
     makeStation();
     TimedPlayer timed(clock);
-    PlayoutCore::Services services;
-    services.station = &station;
-    services.clock = &clock;
-    services.view = &view;
-    services.store = &store;
-    services.cardOverlay = &cardOverlay;
-    services.overlay = &overlay;
-    services.outputSize = QSize(1920, 1080);
-    core = std::make_unique<PlayoutCore>(services, std::vector<ChannelPlayer *>{&timed});
+    core = std::make_unique<PlayoutCore>(coreServices(), std::vector<ChannelPlayer *>{&timed});
 
     for (int day = 0; day < 7; ++day) {
         clock.set(QDateTime(first.addDays(day), QTime(0, 0, 0)));
