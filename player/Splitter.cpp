@@ -12,6 +12,7 @@
 namespace {
 
 const char *const kStateKey = "ravelle-splitter";
+constexpr GstClockTime kHeldTime = 5 * GST_SECOND;
 
 // Shared between the streaming thread (pad-added, no-more-pads) and the
 // builder on the main thread; guarded by mutex.
@@ -73,10 +74,11 @@ void onPadAdded(GstElement *, GstPad *pad, gpointer data)
     CapsRef caps(gst_pad_get_current_caps(pad));
     if (!caps)
         caps.reset(gst_pad_query_caps(pad, nullptr));
-    // Each stream gets a queue of its own that takes everything the demultiplexer
-    // finds while the builder is still at work, so the demultiplexer never waits.
+    // Each stream gets a queue of its own that holds a few seconds of what the
+    // demultiplexer finds while the builder is still at work, so that one held
+    // stream does not stop the demultiplexer from finding the others.
     GstElement *queue = gst_element_factory_make("queue", nullptr);
-    g_object_set(queue, "max-size-buffers", 0u, "max-size-bytes", 0u, "max-size-time", guint64(0), nullptr);
+    g_object_set(queue, "max-size-buffers", 0u, "max-size-bytes", 0u, "max-size-time", guint64(kHeldTime), nullptr);
     gst_bin_add(GST_BIN(splitter), queue);
     GstRef<GstPad> queueIn(gst_element_get_static_pad(queue, "sink"));
     GstRef<GstPad> queueOut(gst_element_get_static_pad(queue, "src"));
