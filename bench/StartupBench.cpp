@@ -31,6 +31,7 @@ double timeOneStart(const QString &program, const QTemporaryDir &dir)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("RAVELLE_HOME", dir.filePath("home"));
     env.insert("RAVELLE_SYSDIR", dir.filePath("sys"));
+    env.insert("RAVELLE_HIVE", dir.filePath("registry.hive"));
     env.insert("RAVELLE_REPORT_STARTUP", "1");
     env.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + dir.filePath("screens.json"));
     QProcess station;

@@ -72,6 +72,7 @@ fi
 make_demo_station
 export RAVELLE_HOME="$demo"
 export RAVELLE_SYSDIR="$demo/sys"
+export RAVELLE_HIVE="$demo/sys/registry.hive"
 cd "$demo"
 
 if [ -n "${DISPLAY:-}" ] && [ -z "$run_seconds" ]; then

@@ -48,6 +48,7 @@ TEST(DemoDay, TimedEntryAndItsFollowerReachTheOutputOnTime)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("RAVELLE_HOME", home);
     env.insert("RAVELLE_SYSDIR", sys);
+    env.insert("RAVELLE_HIVE", root.filePath("registry.hive"));
     env.insert("RAVELLE_DEMO_CLIP_SECONDS", "8");
     env.insert("RAVELLE_DEMO_FIRST_BLOCK", "9");
     env.remove("QT_QPA_PLATFORM");

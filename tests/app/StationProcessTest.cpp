@@ -33,6 +33,7 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("RAVELLE_HOME", root.filePath(QStringLiteral("prog")));
         env.insert("RAVELLE_SYSDIR", sysDir());
+        env.insert("RAVELLE_HIVE", root.filePath("registry.hive"));
         env.insert("RAVELLE_REPORT_STARTUP", "1");
         env.remove("QT_QPA_PLATFORM");
         station.setProcessEnvironment(env);
