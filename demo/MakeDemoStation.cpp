@@ -38,8 +38,9 @@ const DemoClip kClips[] = {
     {"体育快讯", "testsrc", 660},
     {"广告时段", "rgbtestsrc", 330},
 };
-// RAVELLE_DEMO_CLIP_SECONDS and RAVELLE_DEMO_FIRST_BLOCK (seconds from now,
-// exact) let a test run the same day faster.
+// RAVELLE_DEMO_CLIP_SECONDS, RAVELLE_DEMO_FIRST_BLOCK and
+// RAVELLE_DEMO_STOP_AFTER (seconds from now, exact) let a test run the same
+// day faster.
 int clipSeconds()
 {
     const int seconds = qEnvironmentVariableIntValue("RAVELLE_DEMO_CLIP_SECONDS");
@@ -128,7 +129,9 @@ int main(int argc, char **argv)
     makePicture(logo, QSize(120, 120), QColor(0xc0, 0x20, 0x20), QStringLiteral("演示\n频道"), 30);
 
     const QDateTime now = QDateTime::currentDateTime();
-    const QTime stopAt = soon(now.time(), 8 * 60);
+    bool exactStop = false;
+    const int stopAfter = qEnvironmentVariableIntValue("RAVELLE_DEMO_STOP_AFTER", &exactStop);
+    const QTime stopAt = exactStop && stopAfter > 0 ? now.time().addSecs(stopAfter) : soon(now.time(), 8 * 60);
     ProfileFile config(paths.configFile());
     config.writeInteger(QStringLiteral("Common"), QStringLiteral("Channels"), 1);
     const QString channel = QStringLiteral("Channel0");

@@ -1,6 +1,7 @@
 // The demo station, run for real on the test display's two monitors: the
 // stop picture until the first timed entry, the entry's clip within its
-// three-second window, then the "顺播" clip after it.
+// three-second window, the "顺播" clip after it, the manual playlist after
+// the block, and the stop picture again after the channel's timed stop.
 #include <QDateTime>
 #include <QDir>
 #include <QImage>
@@ -39,7 +40,7 @@ void sleepUntil(const QDateTime &moment)
 
 }  // namespace
 
-TEST(DemoDay, TimedEntryAndItsFollowerReachTheOutputOnTime)
+TEST(DemoDay, BlockPlaylistAndTimedStopReachTheOutputOnTime)
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         GTEST_SKIP() << "needs the test display (scripts/test.sh starts one)";
@@ -51,6 +52,7 @@ TEST(DemoDay, TimedEntryAndItsFollowerReachTheOutputOnTime)
     env.insert("RAVELLE_HIVE", root.filePath("registry.hive"));
     env.insert("RAVELLE_DEMO_CLIP_SECONDS", "8");
     env.insert("RAVELLE_DEMO_FIRST_BLOCK", "9");
+    env.insert("RAVELLE_DEMO_STOP_AFTER", "30");
     env.remove("QT_QPA_PLATFORM");
 
     // The stop picture, as the run command makes it: one dark colour, and a
@@ -70,6 +72,9 @@ TEST(DemoDay, TimedEntryAndItsFollowerReachTheOutputOnTime)
     const QRegularExpressionMatch match = QRegularExpression("timed blocks at (\\d\\d:\\d\\d:\\d\\d)").match(said);
     ASSERT_TRUE(match.hasMatch()) << said.toStdString();
     const QDateTime firstBlock(QDate::currentDate(), QTime::fromString(match.captured(1), "HH:mm:ss"));
+    const QRegularExpressionMatch stopMatch = QRegularExpression("timed stop at (\\d\\d:\\d\\d:\\d\\d)").match(said);
+    ASSERT_TRUE(stopMatch.hasMatch()) << said.toStdString();
+    const QDateTime timedStop(QDate::currentDate(), QTime::fromString(stopMatch.captured(1), "HH:mm:ss"));
 
     QProcess station;
     station.setProcessEnvironment(env);
@@ -92,6 +97,16 @@ TEST(DemoDay, TimedEntryAndItsFollowerReachTheOutputOnTime)
     EXPECT_LT(std::abs(qRed(bar) - qGreen(bar)) + std::abs(qGreen(bar) - qBlue(bar)), 30) << "grey bar";
     EXPECT_GT(qRed(bar), 60);
     EXPECT_LT(qRed(bar), 160);
+
+    // After the block the playlist fills: neither the stop picture nor the bars.
+    sleepUntil(firstBlock.addSecs(16 + 3));
+    const QImage filler = outputShot(root.filePath("filler.png"));
+    EXPECT_GT(distance(filler.pixel(960, 700), qRgb(20, 30, 90)), 60);
+    EXPECT_GT(distance(filler.pixel(60, 300), bar), 40) << "another clip than the follower";
+
+    sleepUntil(timedStop.addSecs(2));
+    const QImage stopped = outputShot(root.filePath("stopped.png"));
+    EXPECT_LT(distance(stopped.pixel(960, 700), qRgb(20, 30, 90)), 30) << "the timed stop shows the stop picture";
 
     ::kill(pid_t(station.processId()), SIGTERM);
     EXPECT_TRUE(station.waitForFinished(20000));
