@@ -4,8 +4,8 @@
 #include "data/ScheduleFiles.h"
 #include "data/StationStartup.h"
 #include "playout/PlayoutCore.h"
-#include "playout/PlayoutView.h"
 #include "support/FakeCardOverlay.h"
+#include "support/QuietPlayoutView.h"
 #include "support/FakeChannelPlayer.h"
 #include "support/FakeClock.h"
 #include "support/FakeOverlayLibrary.h"
@@ -17,18 +17,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-class QuietView final : public PlayoutView {
-public:
-    void warning(const QString &, const QString &) override {}
-    bool question(const QString &, const QString &) override { return false; }
-    void manualListChanged(int) override {}
-    void programScheduleChanged(int) override {}
-    void osdScheduleChanged(int) override {}
-    void statusChanged(int) override {}
-    void armPlaySignal(int) override {}
-    int volumeBar(int) const override { return 80; }
-};
 
 void EngineTick(benchmark::State &state)
 {
@@ -86,7 +74,7 @@ void EngineTick(benchmark::State &state)
         players.back()->state = F_PLAYING;
         raw.push_back(players.back().get());
     }
-    QuietView view;
+    QuietPlayoutView view;
     FakeCardOverlay card;
     FakeOverlayLibrary overlay;
     PlayoutCore::Services services;

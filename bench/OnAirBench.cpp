@@ -14,8 +14,8 @@
 #include "platform/Clock.h"
 #include "player/DSVodPlayer.h"
 #include "playout/PlayoutCore.h"
-#include "playout/PlayoutView.h"
 #include "support/FakeCardOverlay.h"
+#include "support/QuietPlayoutView.h"
 
 #include <gst/video/videooverlay.h>
 
@@ -32,18 +32,6 @@
 #include <cstdio>
 
 namespace {
-
-class QuietView final : public PlayoutView {
-public:
-    void warning(const QString &, const QString &) override {}
-    bool question(const QString &, const QString &) override { return false; }
-    void manualListChanged(int) override {}
-    void programScheduleChanged(int) override {}
-    void osdScheduleChanged(int) override {}
-    void statusChanged(int) override {}
-    void armPlaySignal(int) override {}
-    int volumeBar(int) const override { return 0; }
-};
 
 // The time of the newest frame the player's video sink has shown; 0 while none.
 GstClockTime newestFrame(TDSVodPlayer &player)
@@ -128,7 +116,7 @@ int main(int argc, char **argv)
     player.setHdmiHandle(qint64(output.winId()));
     player.InitDevice();
     VodChannelPlayer channelPlayer(player);
-    QuietView view;
+    QuietPlayoutView view;
     FakeCardOverlay card;
     PlayoutCore::Services services;
     services.station = &station;
