@@ -7,7 +7,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QSlider>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -40,10 +42,30 @@ QTreeWidget *reportList(const char *name, const QString &hint, std::initializer_
 }
 
 // The schedule lists: grid lines, dark grey background, white text.
+// Draws each cell with grid lines at its right and bottom edge.
+class GridLineDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        painter->save();
+        painter->setPen(QColor(0x7a, 0x7a, 0x7a));
+        painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
+        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        painter->restore();
+    }
+};
+
+// The schedule lists: grid lines, white text on dark grey; rows may paint their own colours.
 void scheduleLook(QTreeWidget *list)
 {
-    list->setStyleSheet(QStringLiteral("QTreeWidget { background-color: #535353; color: white; }"
-                                       "QTreeWidget::item { border-right: 1px solid #7a7a7a; border-bottom: 1px solid #7a7a7a; }"));
+    QPalette palette = list->palette();
+    palette.setColor(QPalette::Base, QColor(0x53, 0x53, 0x53));
+    palette.setColor(QPalette::Text, Qt::white);
+    list->setPalette(palette);
+    list->setItemDelegate(new GridLineDelegate(list));
 }
 
 QToolButton *button(const char *name, const char *caption, int tag, QWidget *parent, QLayout *layout)

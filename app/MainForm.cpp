@@ -211,8 +211,7 @@ void TR6400Form::bindChannel(int k)
     c.TB_Volume = childNamed<QSlider>(panel, named("TB_Volume"));
 
     c.TB_Volume->setValue(record.Volume);
-    if (auto *program = childNamed<QWidget>(panel, named("GB_Program")))
-        program->setFixedHeight(std::max(120, PC_MainControl->height() / 2 - 20));
+    sizeProgramGroup(k);
     c.StatusBar1->setPanelControl(1, c.TB_Volume);
     c.StatusBar1->setPanelControl(3, c.TB_Pos);
     c.StatusBar1->setPanelControl(5, c.CB_AudioChannel);
@@ -278,9 +277,20 @@ void TR6400Form::showEvent(QShowEvent *event)
     QTimer::singleShot(0, this, &TR6400Form::FormShow);
 }
 
+// The program schedule takes half the channel pages' height, less 20 pixels.
+void TR6400Form::sizeProgramGroup(int k)
+{
+    const QString name = k == 0 ? QStringLiteral("GB_Program") : QStringLiteral("GB_Program%1").arg(k);
+    if (auto *program = childNamed<QWidget>(channels_[std::size_t(k)].PanelDupMain, name))
+        program->setFixedHeight(std::max(120, PC_MainControl->height() / 2 - 20));
+}
+
 void TR6400Form::FormShow()
 {
     Station &station = *services_.station;
+    // Only now do the pages have their height.
+    for (int k = 0; k < int(channels_.size()); ++k)
+        sizeProgramGroup(k);
     refreshClock();
     emit firstShown();
     const TDSVodPlayer *firstPlayer = channels_.front().Player;

@@ -76,6 +76,7 @@ private:
     void LoadClipTypeTabs();
     void refreshClock();
     void placeClipPane();
+    void sizeProgramGroup(int channel);
 
     // MainFormPlayout.cpp
     void buildPlayout();
