@@ -15,6 +15,7 @@
 #include "overlay/CardOverlay.h"
 #include "overlay/OverlayLibrary.h"
 #include "platform/Clock.h"
+#include "playout/ClockRules.h"
 #include "playout/ClockText.h"
 #include "playout/ChannelPlayer.h"
 #include "playout/ManualListStore.h"
@@ -41,11 +42,6 @@
 namespace {
 
 const QString kNoOutputDevice = QStringLiteral("没有检测到输出设备！");
-
-QString autoPageCaption(const QDate &day)
-{
-    return QStringLiteral("自动播放") + QStringLiteral("[%1]").arg(DateText(day));
-}
 
 template <typename T>
 T *childNamed(QWidget *root, const QString &name)
@@ -107,7 +103,7 @@ void TR6400Form::FormCreate()
     Multilanguage1->activate();
     setWindowTitle(ProductName());
     childNamed<QTabWidget>(channels_.front().PanelDupMain, QStringLiteral("PC_PlayerCtrl"))
-        ->setTabText(1, autoPageCaption(rememberedDay_));
+        ->setTabText(1, AutoPageCaption(rememberedDay_));
 
     if (screen.width() == 1280)
         WidenChannelColumnsFor1280(channels_.front().PanelDupMain);
@@ -256,8 +252,7 @@ void TR6400Form::placeClipPane()
 void TR6400Form::refreshCloseTime()
 {
     const TParameterInfo &params = services_.station->params;
-    LabelCloseTime->setText(params.ShutDownToday ? QStringLiteral("关机时间：") + params.ShutDownTime
-                                                 : QStringLiteral("请设置关机时间"));
+    LabelCloseTime->setText(CloseTimeText(params));
 }
 
 void TR6400Form::refreshClock()

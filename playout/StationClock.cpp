@@ -2,19 +2,16 @@
 
 #include "data/Configuration.h"
 #include "data/DateTimeText.h"
+#include "data/ScheduleTime.h"
 #include "playout/ClockRules.h"
 #include "playout/ClockText.h"
 #include "playout/PowerOff.h"
 
+#include <algorithm>
+
 StationClock::StationClock(Station &station, PowerOffStarter &powerOff, const QDate &today)
     : station_(station), powerOff_(powerOff), rememberedDay_(today)
 {
-}
-
-QString ClockSecondsText(qint64 seconds)
-{
-    seconds = std::max<qint64>(0, seconds);
-    return QString::asprintf("%.2lld:%.2lld:%.2lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
 }
 
 ClockTickView StationClock::tick(const QDateTime &now, bool english, int activeChannel, bool dragging,
@@ -56,8 +53,8 @@ ClockTickView StationClock::tick(const QDateTime &now, bool english, int activeC
             c.PlayState = 0;
         if (k == activeChannel) {
             view.activeChannelShown = true;
-            view.lengthText = ClockSecondsText(player.mediaLengthMs / 1000);
-            view.playedText = ClockSecondsText(player.positionMs / 1000);
+            view.lengthText = FormatSeconds(int(std::max<qint64>(0, player.mediaLengthMs / 1000)));
+            view.playedText = FormatSeconds(int(std::max<qint64>(0, player.positionMs / 1000)));
             view.movePositionBar = !dragging;
             view.positionMs = player.positionMs;
         }

@@ -50,6 +50,3 @@ private:
     QDate rememberedDay_;
     QDateTime lastPowerOff_;
 };
-
-// "%.2d:%.2d:%.2d" of a count of seconds.
-QString ClockSecondsText(qint64 seconds);
