@@ -92,9 +92,13 @@ void TR6400Form::FormCreate()
         station.channelCount = 1;
         station.channels.resize(1);
         hdOutput_ = std::make_unique<THDMIForm>(services_.monitors.at(1));
+        AttachMultilanguage(hdOutput_.get(), station.paths.programDir);
     }
 
     buildPages();
+    // The fixed menu items exist before the language step, so that the language file carries them.
+    buildAllChannelMenu();
+    BuildEngineMenus();
     // The language's texts replace the designed ones before the window fills in texts of its own.
     Multilanguage1 = new TMultilanguage(this, station.paths.programDir);
     Multilanguage1->informOperator = [this](QWidget *window, const QString &caption, const QString &text) {
@@ -120,7 +124,6 @@ void TR6400Form::FormCreate()
 
     LoadClipTypeTabs();
     placeClipPane();
-    BuildEngineMenus();
     refreshCloseTime();
     TParameterInfo &params = station.params;
     params.AutoLogin = services_.dataModule && services_.dataModule->GetAutoLogin(params.AutoUser, params.Popedom);
@@ -306,6 +309,7 @@ void TR6400Form::FormShow()
     if (hdOutput_) {
         hdOutput_->show();
         startOverlays();
+        emit outputShown();
     }
 }
 

@@ -52,6 +52,8 @@ public:
 
 signals:
     void firstShown();
+    // The output window is up with the overlay library over it (two monitors only).
+    void outputShown();
     // A command that needs rights passed its gate; its window opens once it exists.
     void commandAccepted(const QString &actionName);
 
