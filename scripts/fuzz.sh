@@ -23,7 +23,7 @@ command -v clang++ >/dev/null 2>&1 || {
 }
 
 cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DRAVELLE_LIBFUZZER=ON >/dev/null
+  -DCMAKE_CXX_COMPILER=clang++ -DRAVELLE_LIBFUZZER=ON >/dev/null
 cmake --build build-fuzz -j "${RAVELLE_JOBS:-2}" --target "${targets[@]}"
 
 # Qt keeps caches that live to the end of the process; they are not leaks of one input.
