@@ -8,6 +8,7 @@
 // (and every ten minutes), clips started, clips failed and missed starts.
 //   scripts/virtual-display.sh -- build/bench/soak_bench [minutes, default 10]
 #include "MediaFixtures.h"
+#include "NewestFrame.h"
 
 #include "app/VodChannelPlayer.h"
 #include "data/ScheduleFiles.h"
@@ -19,8 +20,6 @@
 #include "playout/PlayoutCore.h"
 #include "support/FakeCardOverlay.h"
 #include "support/QuietPlayoutView.h"
-
-#include <gst/video/videooverlay.h>
 
 #include <QApplication>
 #include <QDir>
@@ -56,24 +55,6 @@ long residentKiB()
 int openFileDescriptors()
 {
     return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size());
-}
-
-// The time of the newest frame the player's video sink has shown; NONE while none.
-GstClockTime newestFrame(TDSVodPlayer &player)
-{
-    if (!player.Graph())
-        return GST_CLOCK_TIME_NONE;
-    GstElement *sink = gst_bin_get_by_interface(GST_BIN(player.Graph()->pipeline()), GST_TYPE_VIDEO_OVERLAY);
-    if (!sink)
-        return GST_CLOCK_TIME_NONE;
-    GstSample *sample = nullptr;
-    g_object_get(sink, "last-sample", &sample, nullptr);
-    gst_object_unref(sink);
-    if (!sample)
-        return GST_CLOCK_TIME_NONE;
-    const GstClockTime pts = GST_BUFFER_PTS(gst_sample_get_buffer(sample));
-    gst_sample_unref(sample);
-    return pts;
 }
 
 // Counts what the core asks of the player and what the player answers.
@@ -252,7 +233,7 @@ int main(int argc, char **argv)
             graphShown = false;
             lastPts = GST_CLOCK_TIME_NONE;
         }
-        const GstClockTime pts = newestFrame(player);
+        const GstClockTime pts = NewestFrame(player);
         if (pts != GST_CLOCK_TIME_NONE && pts != lastPts) {
             lastPts = pts;
             if (!graphShown) {
