@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editors/LoginPrompt.h"
+
 #include <QList>
 #include <QRect>
 #include <QUrl>
@@ -36,13 +38,3 @@ struct StationServices {
     std::function<void(QWidget *parent)> openUserManagement;  // TUserForm
     std::function<std::unique_ptr<TDSVodPlayer>()> makePlayer;  // one per channel; none when empty
 };
-
-enum class LoginResult { Ok, Cancel, Other };
-
-struct LoginOutcome {
-    LoginResult result = LoginResult::Other;
-    int popedom = -1;
-};
-
-// Shows the login dialog; firstLogin is set for the login at start-up.
-using LoginPrompt = std::function<LoginOutcome(QWidget *parent, bool firstLogin)>;

@@ -1,6 +1,9 @@
 #pragma once
 
-#include "app/StationServices.h"
+#include "editors/LoginPrompt.h"
+
+#include <QString>
+#include <QStringList>
 
 #include <functional>
 
