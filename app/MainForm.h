@@ -66,7 +66,6 @@ private:
     void FormCreate();
     void FormShow();
     bool FormCloseQuery();
-    void startOverlays();
 
     void buildMenus();
     void buildToolBar();
@@ -114,7 +113,6 @@ private:
     QDate rememberedDay_;
     bool shown_ = false;
     bool closed_ = false;
-    bool overlaysStarted_ = false;
     bool Dragging = false;
 
     QTabWidget *PC_MainControl = nullptr;

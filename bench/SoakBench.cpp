@@ -176,10 +176,6 @@ int main(int argc, char **argv)
     VodChannelPlayer vodPlayer(player);
     CountingPlayer channelPlayer(vodPlayer);
     VestraOverlayLibrary overlay;
-    overlay.InitOSDRm(&control, true, true);
-    overlay.SetHandleOSDRm(&output);
-    overlay.SetScrollFontPropertyRm(1, station.channels[0].FontName, station.channels[0].FontSize, 0xFFFFFF);
-    overlay.SetFullScreenOSDRm(true);
 
     QuietPlayoutView view;
     FakeCardOverlay card;
@@ -191,6 +187,7 @@ int main(int argc, char **argv)
     services.overlay = &overlay;
     services.outputSize = outputRect.size();
     PlayoutCore core(services, {&channelPlayer});
+    core.StartOverlays(control.winId(), output.winId());
     core.LoadTodaySchedule(0);
     station.channels[0].AutoSchedule = true;
     station.channels[0].ScheduleActive = true;
@@ -260,6 +257,6 @@ int main(int argc, char **argv)
     std::printf("clips failed: %d (%d corrupt files in the schedule)\n", channelPlayer.failed, expectedFailures);
     std::printf("missed starts (first frame later than %d ms after the set time, or never): %d of %zu\n", kMissedAfterMs,
                 missed, setTimes.size());
-    overlay.FreeOSDRm();
+    core.StopOverlays();
     return 0;
 }
