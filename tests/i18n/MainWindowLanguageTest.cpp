@@ -234,7 +234,13 @@ TEST_F(MainWindowLanguage, EnglishReachesEveryWindowAndPopUpMenu)
     installShippedEnglish();
     create(twoMonitors());
     show();
-    std::vector<ShownText> texts = everyText(form.get());
+    std::vector<ShownText> texts = shownTexts(form.get());
+    for (const char *popUp : {"PM_StartAll", "PopupMenuSchedule"}) {
+        for (const QAction *item : child<QMenu>(popUp)->actions()) {
+            if (!item->isSeparator())
+                texts.push_back({QLatin1String(popUp) + QLatin1Char('.') + item->objectName() + QLatin1String(" item"), item->text()});
+        }
+    }
     const std::vector<ShownText> output = everyText(form->hdOutput());
     texts.insert(texts.end(), output.begin(), output.end());
 
