@@ -1,6 +1,6 @@
 #include "editors/StationLogin.h"
 
-#include "app/OperatorMessages.h"
+#include "platform/OperatorMessages.h"
 #include "data/TDM.h"
 #include "editors/LoginForm.h"
 #include "editors/UserForm.h"

@@ -1,6 +1,6 @@
 #include "editors/UserForm.h"
 
-#include "app/OperatorMessages.h"
+#include "platform/OperatorMessages.h"
 #include "data/TDM.h"
 #include "platform/Clock.h"
 
