@@ -1,3 +1,5 @@
+#include "app/ClipPane.h"
+#include "app/ClipPreview.h"
 #include "app/MainForm.h"
 
 #include "app/ChannelPage.h"
@@ -27,6 +29,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -166,6 +169,18 @@ void TR6400Form::buildPages()
     TabCtrlClipTypes = new QTabBar(PanelBottom);
     TabCtrlClipTypes->setObjectName(QStringLiteral("TabCtrlClipTypes"));
     bottomLayout->addWidget(TabCtrlClipTypes);
+    if (services_.dataModule && services_.clipLibrary) {
+        clipPane_ = new ClipPane(*services_.dataModule, *services_.clipLibrary, *TabCtrlClipTypes,
+                                 [this] { return windowTitle(); }, PanelBottom);
+        const Station &station = *services_.station;
+        clipPreview_ = new ClipPreview(*services_.dataModule, *services_.messages,
+                                       [&station](const QString &file) { return ResolveMediaFile(station, file); },
+                                       *TimerPreVideo, PanelBottom);
+        auto *clipRow = new QHBoxLayout;
+        clipRow->addWidget(clipPane_, 1);
+        clipRow->addWidget(clipPreview_);
+        bottomLayout->addLayout(clipRow, 1);
+    }
 
     const int count = services_.station->channelCount;
     for (int k = 0; k < count; ++k) {
@@ -371,6 +386,8 @@ bool TR6400Form::FormCloseQuery()
     hdOutput_.reset();
     playSignal_->closeSerialPorts();
     services_.cardOverlay->freeAll();
+    if (clipPreview_)
+        clipPreview_->SB_StopClick();
     SaveConfiguration(*services_.station);
     closed_ = true;
     return true;

@@ -16,6 +16,8 @@ class QTabBar;
 class QTimer;
 class QToolButton;
 class ChannelPagesView;
+class ClipPane;
+class ClipPreview;
 class ChannelPlayer;
 class ManualListStore;
 class PlayoutCore;
@@ -83,7 +85,8 @@ private:
     void buildPlayout();
     void bindChannelCommands(int channel);
     void buildAllChannelMenu();
-    void addCurrentClip(int channel, int after);
+    bool addCurrentClip(int channel, int after);
+    void dropClips(int channel, const QList<int> &clipIds, int row);
     int activeChannel() const;
     void TimerScheduleTimer();
 
@@ -91,6 +94,7 @@ private:
     void ID_ACT_LOGINClick();
     void ID_HELP_URLClick();
     void ID_HELP_SUBJECTClick();
+    void ID_SET_CLIPClick();
     // True when the logged-in user may run the command.
     bool gatedCommand(const QString &actionName);
     void EngineMenuClick(QAction *item);
@@ -118,6 +122,8 @@ private:
     QTabWidget *PC_MainControl = nullptr;
     QWidget *PanelBottom = nullptr;
     QTabBar *TabCtrlClipTypes = nullptr;
+    ClipPane *clipPane_ = nullptr;
+    ClipPreview *clipPreview_ = nullptr;
     QLabel *PanelClock = nullptr;
     QLabel *LabelCloseTime = nullptr;
     QMenu *PopupMenuSchedule = nullptr;

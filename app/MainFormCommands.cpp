@@ -4,6 +4,7 @@
 #include "app/OperatorMessages.h"
 #include "app/StationUrl.h"
 #include "data/Station.h"
+#include "data/TDM.h"
 
 #include <QAction>
 #include <QLabel>
@@ -70,6 +71,11 @@ void TR6400Form::buildMenus()
         connect(menuItem(settings, name, QString::fromUtf8(caption)), &QAction::triggered, this,
                 [this, command] { gatedCommand(command); });
     }
+
+    connect(this, &TR6400Form::commandAccepted, this, [this](const QString &command) {
+        if (command == QLatin1String("ID_SET_CLIP"))
+            ID_SET_CLIPClick();
+    });
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     help->setObjectName(QStringLiteral("ID_HELP"));
@@ -180,4 +186,15 @@ void TR6400Form::ID_HELP_SUBJECTClick()
 {
     TAboutForm about(ProductName(), services_.station->agent.Content, services_.station->paths.programDir, this);
     about.exec();
+}
+
+// The clip library manager; afterwards the clip pane's type tabs are built again and show every clip.
+void TR6400Form::ID_SET_CLIPClick()
+{
+    if (!services_.openClipLibrary)
+        return;
+    services_.openClipLibrary(this);
+    LoadClipTypeTabs();
+    if (services_.dataModule)
+        services_.dataModule->ClipBase().setTypeFilter(QString());
 }

@@ -2,6 +2,7 @@
 // pages exist, the timers drive it, and the channel pages' controls forward
 // the operator's commands to it.
 #include "app/ChannelPagesView.h"
+#include "app/ClipPane.h"
 #include "app/MainForm.h"
 #include "app/OperatorMessages.h"
 #include "app/TdmManualListStore.h"
@@ -120,7 +121,10 @@ void TR6400Form::bindChannelCommands(int k)
         }
     };
 
-    onClick("SB_AddIcon", [this](int channel, int) { addCurrentClip(channel, -1); });
+    onClick("SB_AddIcon", [this](int channel, int) {
+        if (addCurrentClip(channel, -1) && clipPane_)
+            clipPane_->stepToNextClip();
+    });
     onClick("SB_DelIcon", [this](int channel, int) { core_->DeleteSelectedEntry(channel); });
     onClick("SB_ClsIcon", [this](int channel, int) { core_->ClearManualList(channel); });
     for (const char *mode : {"SB_NorIcon", "SB_CycIcon", "SB_StopIcon"})
@@ -133,6 +137,7 @@ void TR6400Form::bindChannelCommands(int k)
     connect(c.LV_Manual, &QTreeWidget::currentItemChanged, this, [this, list = c.LV_Manual](QTreeWidgetItem *item) {
         core_->channel(activeChannel()).manual.select(item ? list->indexOfTopLevelItem(item) : -1);
     });
+    AcceptClipDrops(c.LV_Manual, [this, k](const QList<int> &clipIds, int row) { dropClips(k, clipIds, row); });
     connect(c.LV_Manual, &QTreeWidget::itemDoubleClicked, this, [this] { core_->PlaySelectedEntry(activeChannel()); });
     c.LV_Manual->installEventFilter(new EnterKeyFilter(c.LV_Manual, [this] { core_->PlaySelectedEntry(activeChannel()); }));
 
@@ -145,12 +150,41 @@ void TR6400Form::bindChannelCommands(int k)
             [this](int index) { core_->SetAudioTrack(activeChannel(), index); });
 }
 
-void TR6400Form::addCurrentClip(int channel, int after)
+bool TR6400Form::addCurrentClip(int channel, int after)
 {
     TDM *dm = services_.dataModule;
     if (!dm || !dm->connected() || dm->ClipBase().currentRow() < 0)
+        return false;
+    const ClipRecord clip = dm->ClipBase().currentClip();
+    if (core_->channel(channel).manual.hasEntryStartingWith(clip.ClipName)) {
+        services_.messages->warning(this, windowTitle(), QStringLiteral("The program is already in the list: %1").arg(clip.ClipName));
+        return false;
+    }
+    return core_->AddClipToManualList(channel, after, ToStoredClip(clip));
+}
+
+// Clips dragged from a clip grid onto a channel's manual playlist go in after
+// the row they were dropped on, in the grid's order; only the list changes,
+// never what plays.
+void TR6400Form::dropClips(int channel, const QList<int> &clipIds, int row)
+{
+    TDM *dm = services_.dataModule;
+    if (!dm || !dm->connected())
         return;
-    core_->AddClipToManualList(channel, after, ToStoredClip(dm->ClipBase().currentClip()));
+    TClipBase &clips = dm->ClipBase();
+    int after = row;
+    for (const int id : clipIds) {
+        const int at = clips.model()->rowOfClip(id);
+        if (at < 0)
+            continue;
+        const ClipRecord clip = clips.clipAt(at);
+        if (core_->channel(channel).manual.hasEntryStartingWith(clip.ClipName)) {
+            services_.messages->warning(this, windowTitle(), QStringLiteral("The program is already in the list: %1").arg(clip.ClipName));
+            continue;
+        }
+        if (core_->AddClipToManualList(channel, after, ToStoredClip(clip)) && after >= 0)
+            ++after;
+    }
 }
 
 void TR6400Form::buildAllChannelMenu()

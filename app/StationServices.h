@@ -17,6 +17,7 @@ class PowerOffStarter;
 class QWidget;
 class SerialPort;
 class TDM;
+struct ClipLibraryServices;
 class TDSVodPlayer;
 struct Station;
 
@@ -36,5 +37,7 @@ struct StationServices {
     PowerOffStarter *powerOff = nullptr;        // the planned power-off; none: the clock only shows the time
     TDM *dataModule = nullptr;                  // the clip library (possibly without a connection); may be null
     std::function<void(QWidget *parent)> openUserManagement;  // TUserForm
+    std::function<void(QWidget *parent)> openClipLibrary;     // TManageForm
+    ClipLibraryServices *clipLibrary = nullptr;  // the clip pane's grid and commands; no pane grid without it
     std::function<std::unique_ptr<TDSVodPlayer>()> makePlayer;  // one per channel; none when empty
 };

@@ -4,6 +4,8 @@
 #include "data/Station.h"
 #include "data/StationStartup.h"
 #include "data/TDM.h"
+#include "editors/ClipLibraryServices.h"
+#include "editors/ManageForm.h"
 #include "editors/StationLogin.h"
 #include "i18n/LanguageFiles.h"
 #include "i18n/Multilanguage.h"
@@ -11,10 +13,12 @@
 #include "overlay/VestraOverlayLibrary.h"
 #include "platform/Clock.h"
 #include "platform/CloseRequest.h"
+#include "platform/PinyinComponent.h"
 #include "platform/ProfileFile.h"
 #include "platform/ScreenSaverInhibitor.h"
 #include "platform/SingleInstance.h"
 #include "platform/TermiosSerialPort.h"
+#include "playout/PlayoutCore.h"
 #include "playout/PowerOff.h"
 #include "player/CardDecoder.h"
 #include "player/DSVodPlayer.h"
@@ -55,6 +59,7 @@ int main(int argc, char **argv)
     Station &station = TheStation();
     PrepareStation(station, StationPathsFromEnvironment(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath()),
                    clock.now());
+    ThePinyinComponent().load(station.paths.libraryDir);
     // The last step of the start-up initialisation, before the single-instance check.
     WriteDecoderPresets();
     if (ProfileFile(station.paths.configFile()).readBool(QStringLiteral("Common"), QStringLiteral("DecoderCard"), false))
@@ -94,9 +99,15 @@ int main(int argc, char **argv)
     services.powerOff = &powerOff;
     services.dataModule = &dataModule;
     services.openUserManagement = [&](QWidget *parent) { ShowUserManagement(dataModule, messages, clock, parent, station.paths.programDir); };
+    ClipLibraryServices clipLibrary = StationClipLibrary(dataModule, messages, station.paths.programDir, station.params.PlayMode);
+    services.openClipLibrary = [&](QWidget *parent) { ShowClipLibrary(clipLibrary, parent); };
+    services.clipLibrary = &clipLibrary;
     services.makePlayer = [] { return std::make_unique<TDSVodPlayer>(); };
 
     TR6400Form form(services);
+    clipLibrary.clipEdited = [&form](const ClipRecord &clip) {
+        form.playout().ApplyClipEdit(clip.ClipID, clip.Balance, clip.ClipOsd);
+    };
     form.setLoginPrompt(MakeLoginPrompt(dataModule, messages, clock,
                                         [&station] { return InterfaceIsEnglish(station.paths.programDir); },
                                         station.paths.programDir));

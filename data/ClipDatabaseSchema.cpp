@@ -20,6 +20,7 @@ bool CreateLibraryTables(QSqlDatabase &db, QString &error)
         "FileName TEXT, ClipOsd TEXT, Duration INTEGER DEFAULT 0, TotalFrame INTEGER DEFAULT 0, Videofmt TEXT, "
         "PaiHang INTEGER DEFAULT 0, Balance INTEGER DEFAULT 2)",
         "CREATE INDEX IF NOT EXISTS ClipLibByName ON ClipLib (ClipName)",
+        "CREATE INDEX IF NOT EXISTS ClipLibByNameNoCase ON ClipLib (ClipName COLLATE NOCASE)",
         "CREATE INDEX IF NOT EXISTS ClipLibByType ON ClipLib (ClipType, ClipID)",
         "CREATE TABLE IF NOT EXISTS ClipTypes (ClipType TEXT)",
         "CREATE TABLE IF NOT EXISTS ListClip (ListID INTEGER PRIMARY KEY AUTOINCREMENT, ClipID INTEGER, "

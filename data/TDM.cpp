@@ -119,7 +119,7 @@ bool TDM::ClipNameExists(const QString &name)
     if (!connected_)
         return fail(QStringLiteral("no clip library"));
     QSqlQuery query(connection());
-    query.prepare(QStringLiteral("SELECT 1 FROM ClipLib WHERE ClipName = ? LIMIT 1"));
+    query.prepare(QStringLiteral("SELECT 1 FROM ClipLib WHERE ClipName = ? COLLATE NOCASE LIMIT 1"));
     query.addBindValue(name);
     if (!query.exec())
         return fail(query.lastError().text());

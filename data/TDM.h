@@ -52,7 +52,7 @@ public:
     const QImage &thumbnail() const { return thumbnail_; }
 
     QStringList LoadClipTypes();
-    // Exact: a name differing only in letter case or trailing spaces is another name.
+    // Letter case does not count (A to Z); a name differing in trailing spaces is another name.
     bool ClipNameExists(const QString &name);
     // Counts one more play of the clip and refreshes ClipBase; a negative id does nothing.
     void AddRanking(int clipId);

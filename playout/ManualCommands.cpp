@@ -85,6 +85,14 @@ bool PlayoutCore::AddClipToManualList(int c, int after, const StoredClip &clip)
     return true;
 }
 
+void PlayoutCore::ApplyClipEdit(int clipId, int balance, const QString &clipOsd)
+{
+    for (int c = 0; c < channelCount(); ++c) {
+        if (channel(c).manual.takeClipEdit(clipId, balance, clipOsd))
+            services_.view->manualListChanged(c);
+    }
+}
+
 void PlayoutCore::DeleteSelectedEntry(int c)
 {
     ManualPlaylist &list = channel(c).manual;

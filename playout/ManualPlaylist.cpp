@@ -41,6 +41,18 @@ void ManualPlaylist::setPlayMode(int row, int mode)
         rows_[std::size_t(row)].PlayMode = mode;
 }
 
+bool ManualPlaylist::takeClipEdit(int clipId, int balance, const QString &clipOsd)
+{
+    for (ManualEntry &entry : rows_) {
+        if (entry.ClipID == clipId) {
+            entry.Balance = balance;
+            entry.ClipOsd = clipOsd;
+            return true;
+        }
+    }
+    return false;
+}
+
 void ManualPlaylist::mark(int row, int marker)
 {
     for (int r = 0; r < count(); ++r)

@@ -40,6 +40,8 @@ public:
     // The two rows exchange places whole; the row now at b is selected.
     void swap(int a, int b);
     void setPlayMode(int row, int mode);
+    // The first row of the clip takes its new audio track and caption; false when no row shows it.
+    bool takeClipEdit(int clipId, int balance, const QString &clipOsd);
 
     // The row gets the marker, every other row loses its marker.
     void mark(int row, int marker);

@@ -80,6 +80,8 @@ public:
     bool SaveManualList(int c);
     QString ManualTotalText(int c) const;
     bool AddClipToManualList(int c, int after, const StoredClip &clip);
+    // A clip was edited in the library: the first entry of it in every manual playlist takes its track and caption.
+    void ApplyClipEdit(int clipId, int balance, const QString &clipOsd);
     void DeleteSelectedEntry(int c);
     void ClearManualList(int c);
     void MoveSelectedEntry(int c, int direction);  // 0 up, 1 down

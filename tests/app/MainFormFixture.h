@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 // A main window over a station in a temporary folder, with fake messages,
@@ -28,6 +29,7 @@ protected:
     FakeSerialPort port2;
     std::vector<QUrl> openedUrls;
     std::unique_ptr<TR6400Form> form;
+    std::function<void(StationServices &)> moreServices;  // what a test adds before the window is made
 
     static QList<QRect> oneMonitor(int width = 1280, int height = 1024) { return {QRect(0, 0, width, height)}; }
     static QList<QRect> twoMonitors() { return {QRect(0, 0, 1280, 720), QRect(1280, 0, 1920, 1080)}; }
@@ -57,6 +59,8 @@ protected:
         services.playSignalPort2 = &port2;
         services.monitors = monitors;
         services.openUrl = [this](const QUrl &url) { openedUrls.push_back(url); };
+        if (moreServices)
+            moreServices(services);
         form = std::make_unique<TR6400Form>(services);
     }
 

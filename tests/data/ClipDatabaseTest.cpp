@@ -74,13 +74,13 @@ TEST(LibraryFile, NotADatabaseIsLeftUntouched)
     }
 }
 
-TEST_F(LibraryFixture, ClipNameExistsIsExact)
+TEST_F(LibraryFixture, ClipNameExistsIgnoresOnlyLetterCase)
 {
     addClip(QStringLiteral("晚间新闻"), QStringLiteral("新闻"));
     addClip(QStringLiteral("Evening"), QStringLiteral("新闻"));
     const std::pair<const char *, bool> cases[] = {
         {"晚间新闻", true}, {"晚间新闻 ", false}, {" 晚间新闻", false}, {"Evening", true},
-        {"evening", false}, {"Even%", false},     {"", false},
+        {"evening", true},  {"EVENING", true},    {"Even%", false}, {"Evening ", false}, {"", false},
     };
     for (const auto &[name, exists] : cases)
         EXPECT_EQ(dm->ClipNameExists(QString::fromUtf8(name)), exists) << name;

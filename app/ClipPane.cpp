@@ -1,0 +1,199 @@
+#include "app/ClipPane.h"
+
+#include "data/TDM.h"
+#include "editors/BulkAdd.h"
+#include "editors/ClipGridView.h"
+#include "editors/ClipLibraryServices.h"
+#include "editors/ClipManageForm.h"
+#include "platform/OperatorMessages.h"
+
+#include <QAbstractItemView>
+#include <QDropEvent>
+#include <QMenu>
+#include <QSqlDatabase>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include <vector>
+
+ClipPane::ClipPane(TDM &dm, ClipLibraryServices &library, QTabBar &types, std::function<QString()> caption,
+                   QWidget *parent)
+    : QWidget(parent), dm_(dm), library_(library), types_(types), caption_(std::move(caption))
+{
+    setObjectName(QStringLiteral("PanelClips"));
+    dxDBGridClip = new ClipGridView(dm_.ClipBase(), ClipGridLayout::Pane, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(dxDBGridClip);
+
+    PM_ClipManage = new QMenu(this);
+    PM_ClipManage->setObjectName(QStringLiteral("PM_ClipManage"));
+    auto item = [this](QAction *&action, const char *name, const QString &text, void (ClipPane::*run)()) {
+        action = PM_ClipManage->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, run);
+    };
+    item(ID_AddOne, "ID_AddOne", QStringLiteral("添加节目"), &ClipPane::ID_AddOneClick);
+    item(ID_DelOne, "ID_DelOne", QStringLiteral("删除节目"), &ClipPane::ID_DelOneClick);
+    item(ID_Edit, "ID_Edit", QStringLiteral("编辑节目"), &ClipPane::ID_EditClick);
+    item(ID_AddMult, "ID_AddMult", QStringLiteral("批量多个节目"), &ClipPane::ID_AddMultClick);
+    item(ID_Clear, "ID_Clear", QStringLiteral("清空节目"), &ClipPane::ID_ClearClick);
+
+    connect(dxDBGridClip, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &at) { PM_ClipManage->popup(dxDBGridClip->viewport()->mapToGlobal(at)); });
+    connect(dxDBGridClip, &ClipGridView::rowActivated, this, &ClipPane::ID_EditClick);
+    connect(&types_, &QTabBar::currentChanged, this, &ClipPane::TabCtrlClipTypesChange);
+}
+
+QString ClipPane::selectedType() const
+{
+    return types_.currentIndex() > 0 ? types_.tabText(types_.currentIndex()) : QString();
+}
+
+void ClipPane::TabCtrlClipTypesChange()
+{
+    if (!dm_.ClipBase().setTypeFilter(selectedType()))
+        reportDatabaseError();
+}
+
+void ClipPane::stepToNextClip()
+{
+    TClipBase &clips = dm_.ClipBase();
+    if (clips.currentRow() + 1 < clips.rowCount())
+        clips.setCurrentRow(clips.currentRow() + 1);
+}
+
+void ClipPane::reportDatabaseError()
+{
+    QString error = dm_.lastError();
+    if (error.isEmpty())
+        error = dm_.ClipBase().lastError();
+    library_.messages->warning(window(), caption_(), QStringLiteral("The clip library could not be written: %1").arg(error));
+}
+
+void ClipPane::ID_AddOneClick()
+{
+    TClipManageForm editor(library_, ClipEditorState::Adding, selectedType(), window());
+    editor.exec();
+}
+
+void ClipPane::ID_EditClick()
+{
+    TClipBase &clips = dm_.ClipBase();
+    if (clips.rowCount() == 0 || clips.currentRow() < 0)
+        return;
+    TClipManageForm editor(library_, ClipEditorState::Editing, clips.currentClip().ClipType, window());
+    editor.exec();
+}
+
+void ClipPane::ID_DelOneClick()
+{
+    TClipBase &clips = dm_.ClipBase();
+    if (clips.rowCount() == 0 || clips.currentClipId() < 0)
+        return;
+    if (!library_.messages->question(window(), caption_(), QStringLiteral("是否要删除当前数据？")))
+        return;
+    const int row = clips.currentRow();
+    if (!dm_.DeleteClip(clips.currentClipId()))
+        reportDatabaseError();
+    clips.refresh();
+    clips.setCurrentRow(std::min(row, clips.rowCount() - 1));
+}
+
+void ClipPane::ID_ClearClick()
+{
+    TClipBase &clips = dm_.ClipBase();
+    if (clips.rowCount() == 0)
+        return;
+    if (!library_.messages->question(window(), caption_(), QStringLiteral("是否要清空当前类型素节目？")))
+        return;
+    // Every clip the grid shows goes, or none does.
+    std::vector<int> shown;
+    for (int row = 0; row < clips.rowCount(); ++row)
+        shown.push_back(clips.clipAt(row).ClipID);
+    QSqlDatabase db = dm_.connection();
+    bool ok = db.transaction();
+    for (std::size_t i = 0; ok && i < shown.size(); ++i)
+        ok = shown[i] < 0 || dm_.DeleteClip(shown[i]);
+    if (ok)
+        ok = db.commit();
+    if (!ok) {
+        db.rollback();
+        reportDatabaseError();
+    }
+    clips.refresh();
+}
+
+void ClipPane::ID_AddMultClick()
+{
+    const QString type = selectedType();
+    if (type.isEmpty()) {
+        library_.messages->warning(window(), caption_(),
+                                   QStringLiteral("请选择具体节目类型,不能在全部节目类型里面添加！"));
+        return;
+    }
+    if (!library_.chooseFiles)
+        return;
+    const QStringList files = library_.chooseFiles(window(), true, TDM::MediaFileFilter());
+    if (files.isEmpty())
+        return;
+    const BulkAddReport report = RunBulkAdd(window(), dm_, library_.probe, PaneBulkAddRules(), type, files);
+    if (const QString summary = BulkAddSummary(report); !summary.isEmpty())
+        library_.messages->information(window(), caption_(), summary);
+}
+
+namespace {
+
+// Takes drags that carry clips on the widget it watches, and nothing else.
+class ClipDropFilter : public QObject {
+public:
+    ClipDropFilter(QObject *owner, std::function<void(const QList<int> &, const QPoint &)> dropped)
+        : QObject(owner), dropped_(std::move(dropped))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop: {
+            auto *drop = static_cast<QDropEvent *>(event);
+            const QList<int> ids = ClipIdsFromMime(drop->mimeData());
+            if (ids.isEmpty()) {
+                drop->ignore();
+                return true;
+            }
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+            if (event->type() == QEvent::Drop)
+                dropped_(ids, drop->position().toPoint());
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    std::function<void(const QList<int> &, const QPoint &)> dropped_;
+};
+
+}  // namespace
+
+void AcceptClipDropsOn(QWidget *target, std::function<void(const QList<int> &clipIds, const QPoint &at)> dropped)
+{
+    target->setAcceptDrops(true);
+    target->installEventFilter(new ClipDropFilter(target, std::move(dropped)));
+}
+
+void AcceptClipDrops(QAbstractItemView *list, std::function<void(const QList<int> &clipIds, int row)> dropped)
+{
+    list->setAcceptDrops(true);
+    list->setDropIndicatorShown(true);
+    AcceptClipDropsOn(list->viewport(), [list, dropped = std::move(dropped)](const QList<int> &ids, const QPoint &at) {
+        const QModelIndex index = list->indexAt(at);
+        dropped(ids, index.isValid() ? index.row() : -1);
+    });
+}

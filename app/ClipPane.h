@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class ClipGridView;
+class QAbstractItemView;
+class OperatorMessages;
+class QAction;
+class QMenu;
+class QTabBar;
+struct ClipLibraryServices;
+class TDM;
+
+// The clip library part of the pane under the active channel page: the
+// shared clip grid, filtered by the clip-type tabs, and its pop-up commands
+// for keeping clips (add, delete, edit, bulk add, clear).
+class ClipPane : public QWidget {
+    Q_OBJECT
+public:
+    // caption gives the main window's caption for questions and warnings.
+    ClipPane(TDM &dm, ClipLibraryServices &library, QTabBar &types, std::function<QString()> caption,
+             QWidget *parent = nullptr);
+
+    ClipGridView *dxDBGridClip = nullptr;
+    QMenu *PM_ClipManage = nullptr;
+    QAction *ID_AddOne = nullptr;
+    QAction *ID_DelOne = nullptr;
+    QAction *ID_Edit = nullptr;
+    QAction *ID_AddMult = nullptr;
+    QAction *ID_Clear = nullptr;
+
+    // The tabs' filter: all clips for tab 0, else the tab's type.
+    void TabCtrlClipTypesChange();
+    // Moves the grid one row on, as the down-arrow key does (it stays on the last row).
+    void stepToNextClip();
+
+    void ID_AddOneClick();
+    void ID_DelOneClick();
+    void ID_EditClick();
+    void ID_AddMultClick();
+    void ID_ClearClick();
+
+private:
+    QString selectedType() const;
+    void reportDatabaseError();
+
+    TDM &dm_;
+    ClipLibraryServices &library_;
+    QTabBar &types_;
+    std::function<QString()> caption_;
+};
+
+// Lets the widget take clips dragged from a clip grid (and nothing else):
+// dropped gets their identifiers, top to bottom, and the drop point.
+void AcceptClipDropsOn(QWidget *target, std::function<void(const QList<int> &clipIds, const QPoint &at)> dropped);
+
+// Lets the list take clips dragged from a clip grid (and nothing else):
+// dropped gets their identifiers, top to bottom, and the row under the drop
+// point (-1 when there is none).
+void AcceptClipDrops(QAbstractItemView *list, std::function<void(const QList<int> &clipIds, int row)> dropped);

@@ -1,0 +1,21 @@
+#include "editors/TextToolBar.h"
+
+#include <QToolBar>
+#include <QToolButton>
+
+QToolBar *MakeTextToolBar(QWidget *window)
+{
+    auto *bar = new QToolBar(window);
+    bar->setObjectName(QStringLiteral("ToolBar1"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return bar;
+}
+
+QToolButton *AddToolButton(QToolBar *bar, const char *name, const QString &caption)
+{
+    auto *button = new QToolButton(bar);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(caption);
+    bar->addWidget(button);
+    return button;
+}
