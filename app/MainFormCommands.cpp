@@ -71,6 +71,11 @@ void TR6400Form::buildMenus()
                 [this, command] { gatedCommand(command); });
     }
 
+    connect(this, &TR6400Form::commandAccepted, this, [this](const QString &command) {
+        if (command == QLatin1String("ID_SET_Schedule") && services_.openScheduleDesigner)
+            services_.openScheduleDesigner(this, activeChannel());
+    });
+
     QMenu *help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     help->setObjectName(QStringLiteral("ID_HELP"));
     connect(menuItem(help, "ID_HELP_URL", QStringLiteral("公司主页")), &QAction::triggered, this, &TR6400Form::ID_HELP_URLClick);

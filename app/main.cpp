@@ -4,6 +4,7 @@
 #include "data/Station.h"
 #include "data/StationStartup.h"
 #include "data/TDM.h"
+#include "editors/DesignForm.h"
 #include "editors/StationLogin.h"
 #include "i18n/LanguageFiles.h"
 #include "i18n/Multilanguage.h"
@@ -95,6 +96,16 @@ int main(int argc, char **argv)
     services.dataModule = &dataModule;
     services.openUserManagement = [&](QWidget *parent) { ShowUserManagement(dataModule, messages, clock, parent); };
     services.makePlayer = [] { return std::make_unique<TDSVodPlayer>(); };
+    services.openScheduleDesigner = [&](QWidget *parent, int channel) {
+        ScheduleDesignerServices designer;
+        designer.station = &station;
+        designer.clock = &clock;
+        designer.dataModule = &dataModule;
+        designer.warning = [&messages](QWidget *owner, const QString &caption, const QString &text) {
+            messages.warning(owner, caption, text);
+        };
+        ShowScheduleDesigner(designer, channel, parent);
+    };
 
     TR6400Form form(services);
     form.setLoginPrompt(MakeLoginPrompt(dataModule, messages, clock,
