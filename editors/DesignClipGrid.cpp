@@ -111,7 +111,6 @@ TDesignClipGrid::TDesignClipGrid(ClipRowsModel *clips, QWidget *parent)
     : QTableView(parent), columns_(new DesignClipColumns(clips, this))
 {
     setObjectName(QStringLiteral("DBGridClip"));
-    setAccessibleName(objectName());
     setModel(columns_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);

@@ -30,12 +30,14 @@ public:
     int clipIdAt(int row) const;
     int sourceRow(int row) const;
 
-protected:
-    QStringList titles_;
-    bool filterAcceptsColumn(int sourceColumn, const QModelIndex &sourceParent) const override;
-
     // The identifiers a drag of clip rows carries; empty for any other drag.
     static QList<int> clipIds(const QMimeData *mime);
+
+protected:
+    bool filterAcceptsColumn(int sourceColumn, const QModelIndex &sourceParent) const override;
+
+private:
+    QStringList titles_;
 };
 
 // DBGridClip: the grid view, whole rows selected, rows dragged.

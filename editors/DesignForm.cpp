@@ -11,6 +11,7 @@
 #include "i18n/Multilanguage.h"
 #include "platform/Clock.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -135,6 +136,7 @@ TDesignForm::TDesignForm(const ScheduleDesignerServices &services, QWidget *pare
     layout->addLayout(dayRow);
     layout->addWidget(split, 1);
 
+    NameUncaptionedControls(this);
     attachLanguage(this);
     helpNotice_ = LabelNotice->text();
     TabCtrlClipTypes->setTabText(0, text("所有节目", "All programs"));
@@ -184,7 +186,6 @@ void TDesignForm::attachLanguage(QWidget *window)
     TMultilanguage *language = AttachMultilanguage(window, services_.station->paths.programDir);
     if (window == this)
         Multilanguage1 = language;
-    NameUncaptionedControls(window);
 }
 
 QString TDesignForm::text(const char *chinese, const char *english) const

@@ -3,6 +3,7 @@
 #include "controls/SpeedButtonsPanel.h"
 #include "data/DateTimeText.h"
 #include "data/ScheduleList.h"
+#include "editors/AccessibleNames.h"
 #include "platform/Clock.h"
 
 #include <QGridLayout>
@@ -27,7 +28,6 @@ QSlider *slider(QWidget *parent, const char *name, int maximum)
     auto *s = new QSlider(Qt::Horizontal, parent);
     s->setObjectName(QString::fromLatin1(name));
     s->setRange(0, maximum);
-    s->setAccessibleName(s->objectName());
     return s;
 }
 
@@ -42,7 +42,6 @@ TEditModeForm::TEditModeForm(int modeIndex, bool firstRowOnly, const QTime &fixe
 
     SBPanelMode = new TSpeedButtonsPanel(this);
     SBPanelMode->setObjectName(QStringLiteral("SBPanelMode"));
-    SBPanelMode->setAccessibleName(SBPanelMode->objectName());
     SBPanelMode->setButtonCount(firstRowOnly ? 1 : 2);
     SBPanelMode->setColumn(2);
     SBPanelMode->setButtonWidth(90);
@@ -54,7 +53,6 @@ TEditModeForm::TEditModeForm(int modeIndex, bool firstRowOnly, const QTime &fixe
 
     PC_Mode = new QTabWidget(this);
     PC_Mode->setObjectName(QStringLiteral("PC_Mode"));
-    PC_Mode->setAccessibleName(PC_Mode->objectName());
     PC_Mode->tabBar()->hide();
 
     auto *timedPage = new QWidget(PC_Mode);
@@ -62,7 +60,6 @@ TEditModeForm::TEditModeForm(int modeIndex, bool firstRowOnly, const QTime &fixe
     DTP_Time = new QTimeEdit(timedPage);
     DTP_Time->setObjectName(QStringLiteral("DTP_Time"));
     DTP_Time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    DTP_Time->setAccessibleName(DTP_Time->objectName());
     TB_Hour = slider(timedPage, "TB_Hour", 23);
     TB_Minute = slider(timedPage, "TB_Minute", 59);
     TB_Second = slider(timedPage, "TB_Second", 59);
@@ -130,6 +127,7 @@ TEditModeForm::TEditModeForm(int modeIndex, bool firstRowOnly, const QTime &fixe
     connect(BtnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     applyPageCaptions();
+    NameUncaptionedControls(this);
 }
 
 void TEditModeForm::applyPageCaptions()

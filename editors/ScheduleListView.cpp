@@ -6,6 +6,8 @@
 #include <QDropEvent>
 #include <QHeaderView>
 
+#include <algorithm>
+
 namespace {
 
 const QColor kListBackground(0x53, 0x53, 0x53);
@@ -22,7 +24,6 @@ constexpr ScheduleEntry::Column kShownColumns[] = {
 ScheduleListView::ScheduleListView(QWidget *dragSource, QWidget *parent) : QTreeWidget(parent), dragSource_(dragSource)
 {
     setObjectName(QStringLiteral("LV_Schedule"));
-    setAccessibleName(objectName());
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -1,6 +1,7 @@
 #include "editors/SelectCopyDateForm.h"
 
 #include "data/DateTimeText.h"
+#include "editors/AccessibleNames.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -17,13 +18,11 @@ TSelectCopyDateForm::TSelectCopyDateForm(const QDate &today, QWidget *parent) : 
     DTP_Date->setObjectName(QStringLiteral("DTP_Date"));
     DTP_Date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     DTP_Date->setCalendarPopup(true);
-    DTP_Date->setAccessibleName(DTP_Date->objectName());
     BtnAdd = new QPushButton(QStringLiteral("添加"), this);
     BtnAdd->setObjectName(QStringLiteral("BtnAdd"));
     BtnAdd->setAutoDefault(false);
     LB_Dates = new QListWidget(this);
     LB_Dates->setObjectName(QStringLiteral("LB_Dates"));
-    LB_Dates->setAccessibleName(LB_Dates->objectName());
     BtnOK = new QPushButton(QStringLiteral("确定"), this);
     BtnOK->setObjectName(QStringLiteral("BtnOK"));
     BtnOK->setAutoDefault(false);
@@ -42,6 +41,7 @@ TSelectCopyDateForm::TSelectCopyDateForm(const QDate &today, QWidget *parent) : 
     connect(BtnOK, &QPushButton::clicked, this, &TSelectCopyDateForm::BtnOKClick);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(LB_Dates, &QListWidget::itemDoubleClicked, this, [](QListWidgetItem *item) { delete item; });
+    NameUncaptionedControls(this);
 }
 
 void TSelectCopyDateForm::BtnAddClick()

@@ -163,8 +163,12 @@ TEST(DesignerOnAir, TimedStartSavedInTheDesignerPlaysOnTheOutputAtItsTime)
                 return int(QDialog::Rejected);
             // The drag of the clip's row, dropped on the end row.
             std::unique_ptr<QMimeData> mime(grid->model()->mimeData({grid->model()->index(0, 0)}));
-            QDropEvent drop(QPointF(list->visualItemRect(list->topLevelItem(0)).center()), Qt::CopyAction, mime.get(),
-                            Qt::LeftButton, Qt::NoModifier);
+            const QPoint endRow = list->visualItemRect(list->topLevelItem(0)).center();
+            QDragEnterEvent enter(endRow, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(list->viewport(), &enter);
+            QDragMoveEvent move(endRow, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(list->viewport(), &move);
+            QDropEvent drop(QPointF(endRow), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
             QCoreApplication::sendEvent(list->viewport(), &drop);
             EXPECT_EQ(list->topLevelItemCount(), 2);
             list->setCurrentItem(list->topLevelItem(0));

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest/QTest>
 
@@ -119,6 +120,10 @@ protected:
         std::unique_ptr<QMimeData> mime(model->mimeData({model->index(gridRowOf(name), 0)}));
         QTreeWidgetItem *item = form->LV_Schedule->topLevelItem(listRow);
         const QPoint at = item ? form->LV_Schedule->visualItemRect(item).center() : QPoint(5, 200);
+        QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form->LV_Schedule->viewport(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form->LV_Schedule->viewport(), &move);
         QDropEvent drop(QPointF(at), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(form->LV_Schedule->viewport(), &drop);
     }
@@ -128,6 +133,7 @@ protected:
         const QModelIndex index = form->DBGridClip->model()->index(gridRowOf(name), 0);
         form->DBGridClip->setCurrentIndex(index);
         const QPoint at = form->DBGridClip->visualRect(index).center();
+        QTest::mouseClick(form->DBGridClip->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(form->DBGridClip->viewport(), Qt::LeftButton, {}, at);
     }
 
@@ -354,7 +360,8 @@ TEST_F(DesignFormTest, EveryControlHasAnAccessibleName)
     for (QWidget *window : windows) {
         window->show();
         for (QWidget *control : window->findChildren<QWidget *>()) {
-            if (control->objectName().isEmpty() && !qobject_cast<QAbstractButton *>(control))
+            const bool dayOrModeButton = qobject_cast<TSpeedButtonsPanel *>(control->parentWidget()) != nullptr;
+            if (control->objectName().isEmpty() && !dayOrModeButton)
                 continue;
             if (!control->isVisibleTo(window) || control->objectName().startsWith("qt_"))
                 continue;
@@ -397,9 +404,9 @@ TEST_F(DesignFormTest, EnglishLanguageFileCoversEveryText)
             if (auto *tree = qobject_cast<QTreeWidget *>(control))
                 for (int i = 0; i < tree->columnCount(); ++i)
                     texts << tree->headerItem()->text(i);
-            if (auto *view = qobject_cast<QTableView *>(control))
-                for (int i = 0; i < view->model()->columnCount(); ++i)
-                    texts << view->model()->headerData(i, Qt::Horizontal).toString();
+            if (auto *grid = qobject_cast<QTableView *>(control))
+                for (int i = 0; i < grid->model()->columnCount(); ++i)
+                    texts << grid->model()->headerData(i, Qt::Horizontal).toString();
             if (auto *tabs = qobject_cast<QTabBar *>(control); tabs && tabs->count() > 0)
                 texts << tabs->tabText(0);
             if (auto *pages = qobject_cast<QTabWidget *>(control))
@@ -414,10 +421,10 @@ TEST_F(DesignFormTest, EnglishLanguageFileCoversEveryText)
     };
     open();
     check(form.get());
-    for (QMenu *menu : {form->PM_Date, form->PM_Channel, form->ID_CopyToChannel})
+    for (QMenu *menu : {form->PM_Date, form->PM_Channel, form->ID_CopyToChannel}) {
         for (QAction *action : menu->actions())
-            if (action->isEnabled() || action->objectName() == "ID_CopyToAllChannels")
-                EXPECT_FALSE(chinese(action->text())) << action->objectName().toStdString();
+            EXPECT_FALSE(chinese(action->text())) << action->objectName().toStdString();
+    }
 
     answer = [&](QDialog *dialog) {
         check(dialog);

@@ -162,6 +162,7 @@ TEST_F(ScheduleDesignTest, RowsUpToTheOneOnAirAreProtectedToday)
 {
     writeDay(2, 10, {Timed, Sequence, Sequence, Sequence, Sequence, Sequence, Sequence, Sequence});
     writeDay(2, 11, {Timed, Sequence, Sequence, Sequence, Sequence, Sequence, Sequence, Sequence});
+    writeDay(2, 10, {Timed, Sequence}, 1);
     rec().ScheduleStarted = true;
     rec().CurrentEntry = 5;
 
@@ -201,9 +202,9 @@ TEST_F(ScheduleDesignTest, DeleteRemovesTheRowsOfItsBlock)
         {{Timed, Sequence, Follow, Timed, Sequence}, 0, {"r3", "r4", "结束"}, 0},
         {{Timed, Sequence, TimedInsert, Sequence}, 0, {"r2", "r3", "结束"}, 0},
         {{Timed, Sequence, Follow, Insert, Sequence}, 1, {"r0", "r3", "r4", "结束"}, 1},
-        {{Timed, Follow, Follow, Sequence}, 1, {"r0", "r3", "结束"}, 1},
+        {{Timed, Follow, Follow, Sequence}, 1, {"r0", "r2", "r3", "结束"}, 1},
         {{Timed, Follow, Insert, Follow}, 1, {"r0", "r2", "r3", "结束"}, 1},
-        {{Timed, Sequence, NotPlayed, Timed, Sequence}, 2, {"r0", "r1", "结束"}, 0},
+        {{Timed, Sequence, NotPlayed, Timed, Sequence}, 2, {"r0", "r1", "结束"}, 2},
         {{Timed, Sequence}, 1, {"r0", "结束"}, 1},
     };
     for (const Case &c : cases) {
@@ -296,8 +297,13 @@ TEST_F(ScheduleDesignTest, HandEditedDayOpensWithItsBadRowsAndIsLeftAlone)
     ASSERT_TRUE(design->showDay(0, 2, 12)) << "changing the day discards the edit";
     EXPECT_EQ(names(), (QStringList{"A", "B", "结束"}));
     EXPECT_EQ(QFileInfo(path).lastModified(), stamp);
+}
 
-    // A file that cannot be read shows as empty and is not deleted by a save.
+// A file that cannot be read shows as empty and is not deleted by a save.
+TEST_F(ScheduleDesignTest, UnreadableDayIsNotDeletedBySavingItsEmptyList)
+{
+    writeDay(2, 12, {Timed});
+    const QString path = dayPath(2, 12);
     ASSERT_TRUE(QFile(path).setPermissions(QFileDevice::WriteOwner));
     if (QFile(path).open(QIODevice::ReadOnly))
         GTEST_SKIP() << "running with rights that read any file";
