@@ -75,6 +75,8 @@ void TR6400Form::buildMenus()
     connect(this, &TR6400Form::commandAccepted, this, [this](const QString &command) {
         if (command == QLatin1String("ID_SET_CLIP"))
             ID_SET_CLIPClick();
+        if (command == QLatin1String("ID_SET_Schedule") && services_.openScheduleDesigner)
+            services_.openScheduleDesigner(this, activeChannel());
     });
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));

@@ -6,6 +6,7 @@
 #include "data/TDM.h"
 #include "editors/ClipLibraryServices.h"
 #include "editors/ManageForm.h"
+#include "editors/DesignForm.h"
 #include "editors/StationLogin.h"
 #include "i18n/LanguageFiles.h"
 #include "i18n/Multilanguage.h"
@@ -103,6 +104,16 @@ int main(int argc, char **argv)
     services.openClipLibrary = [&](QWidget *parent) { ShowClipLibrary(clipLibrary, parent); };
     services.clipLibrary = &clipLibrary;
     services.makePlayer = [] { return std::make_unique<TDSVodPlayer>(); };
+    services.openScheduleDesigner = [&](QWidget *parent, int channel) {
+        ScheduleDesignerServices designer;
+        designer.station = &station;
+        designer.clock = &clock;
+        designer.dataModule = &dataModule;
+        designer.warning = [&messages](QWidget *owner, const QString &caption, const QString &text) {
+            messages.warning(owner, caption, text);
+        };
+        ShowScheduleDesigner(designer, channel, parent);
+    };
 
     TR6400Form form(services);
     clipLibrary.clipEdited = [&form](const ClipRecord &clip) {

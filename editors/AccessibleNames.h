@@ -6,3 +6,9 @@ class QWidget;
 // accessible name, without mnemonics and closing colons, for screen readers
 // and GUI automation. Call after the window's texts are in place.
 void NameFieldsByTheirLabels(QWidget *window);
+
+// Gives every control of a window that shows no caption of its own (grids,
+// lists, tab bars, pickers, sliders, panels) its design name as accessible
+// name, then names the fields that a label names (its buddy) by that label.
+// Buttons and labels are named by their captions.
+void NameUncaptionedControls(QWidget *window);
