@@ -70,6 +70,10 @@ void TR6400Form::buildMenus()
         connect(menuItem(settings, name, QString::fromUtf8(caption)), &QAction::triggered, this,
                 [this, command] { gatedCommand(command); });
     }
+    connect(this, &TR6400Form::commandAccepted, this, [this](const QString &command) {
+        if (command == QLatin1String("ID_SET_OPTIONS"))
+            ID_SET_OPTIONSClick();
+    });
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     help->setObjectName(QStringLiteral("ID_HELP"));

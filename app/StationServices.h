@@ -34,6 +34,7 @@ struct StationServices {
     PowerOffStarter *powerOff = nullptr;        // the planned power-off; none: the clock only shows the time
     TDM *dataModule = nullptr;                  // the clip library (possibly without a connection); may be null
     std::function<void(QWidget *parent)> openUserManagement;  // TUserForm
+    std::function<bool(QWidget *parent)> openParameters;      // TParamsForm; true when confirmed
     std::function<std::unique_ptr<TDSVodPlayer>()> makePlayer;  // one per channel; none when empty
 };
 

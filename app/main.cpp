@@ -4,11 +4,13 @@
 #include "data/Station.h"
 #include "data/StationStartup.h"
 #include "data/TDM.h"
+#include "editors/ParamsForm.h"
 #include "editors/StationLogin.h"
 #include "i18n/LanguageFiles.h"
 #include "i18n/Multilanguage.h"
 #include "overlay/TessimoCardOverlay.h"
 #include "overlay/VestraOverlayLibrary.h"
+#include "platform/AutostartEntry.h"
 #include "platform/Clock.h"
 #include "platform/CloseRequest.h"
 #include "platform/ProfileFile.h"
@@ -44,6 +46,18 @@ QList<QRect> monitorRects()
     for (const QScreen *screen : screens)
         rects << screen->geometry();
     return rects;
+}
+
+// The variables that choose the station's folders, as this run has them, for
+// the start with the desktop session.
+AutostartEntry::Environment StationEnvironment()
+{
+    AutostartEntry::Environment environment;
+    for (const char *name : {"RAVELLE_HOME", "RAVELLE_SYSDIR"}) {
+        if (qEnvironmentVariableIsSet(name))
+            environment.append({QString::fromLatin1(name), QFileInfo(qEnvironmentVariable(name)).absoluteFilePath()});
+    }
+    return environment;
 }
 
 }  // namespace
@@ -94,6 +108,17 @@ int main(int argc, char **argv)
     services.powerOff = &powerOff;
     services.dataModule = &dataModule;
     services.openUserManagement = [&](QWidget *parent) { ShowUserManagement(dataModule, messages, clock, parent); };
+    const AutostartEntry autostart(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
+                                   AutostartEntry::DefaultFolder(), StationEnvironment());
+    services.openParameters = [&](QWidget *parent) {
+        ParamsFormServices params;
+        params.station = &station;
+        params.dataModule = &dataModule;
+        params.startupShortcut = [&autostart](int action) { return StartupShortcut(autostart, action); };
+        params.warn = [&messages](QWidget *w, const QString &caption, const QString &text) { messages.warning(w, caption, text); };
+        params.portDevice = [&port1](const QString &name) { return port1.devicePath(name.mid(3).toInt()); };
+        return ShowParamsForm(params, parent);
+    };
     services.makePlayer = [] { return std::make_unique<TDSVodPlayer>(); };
 
     TR6400Form form(services);

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 // A main window over a station in a temporary folder, with fake messages,
@@ -27,6 +28,7 @@ protected:
     FakeSerialPort port1;
     FakeSerialPort port2;
     std::vector<QUrl> openedUrls;
+    std::function<bool(QWidget *parent)> openParameters;  // the parameters dialog; none: cancelled
     std::unique_ptr<TR6400Form> form;
 
     static QList<QRect> oneMonitor(int width = 1280, int height = 1024) { return {QRect(0, 0, width, height)}; }
@@ -57,6 +59,7 @@ protected:
         services.playSignalPort2 = &port2;
         services.monitors = monitors;
         services.openUrl = [this](const QUrl &url) { openedUrls.push_back(url); };
+        services.openParameters = [this](QWidget *parent) { return openParameters && openParameters(parent); };
         form = std::make_unique<TR6400Form>(services);
     }
 
