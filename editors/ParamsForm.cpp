@@ -274,7 +274,8 @@ void TParamsForm::fill()
         for (const QString &name : station.serialPorts)
             CB_Comm2->addItem(portText(name));
     }
-    CB_Comm2->setEnabled(station.serialPorts.size() > 1);
+    // The second device belongs to channel 1.
+    CB_Comm2->setEnabled(station.serialPorts.size() > 1 && opened_.channels.size() > 1);
     CB_Comm1->setCurrentIndex(opened_.port1 < CB_Comm1->count() ? opened_.port1 : -1);
     if (opened_.channels.size() > 1)
         CB_Comm2->setCurrentIndex(opened_.port2 < CB_Comm2->count() ? opened_.port2 : -1);
