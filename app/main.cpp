@@ -53,7 +53,7 @@ QList<QRect> monitorRects()
 AutostartEntry::Environment StationEnvironment()
 {
     AutostartEntry::Environment environment;
-    for (const char *name : {"RAVELLE_HOME", "RAVELLE_SYSDIR"}) {
+    for (const char *name : {"RAVELLE_HOME", "RAVELLE_SYSDIR", "RAVELLE_HIVE"}) {
         if (qEnvironmentVariableIsSet(name))
             environment.append({QString::fromLatin1(name), QFileInfo(qEnvironmentVariable(name)).absoluteFilePath()});
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AccountsFixture.h"
+#include "data/Configuration.h"
 #include "ModalDialog.h"
 #include "data/StationStartup.h"
 #include "editors/EditTitleForm.h"
@@ -9,6 +10,14 @@
 #include "platform/ProfileFile.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimeEdit>
 #include <QDir>
 #include <QFile>
 #include <QTimer>

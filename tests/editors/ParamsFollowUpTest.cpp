@@ -64,6 +64,7 @@ TEST_F(ParamsFollowUp, ConfirmedSettingsReachTheRunningStation)
         return dialog.result() == QDialog::Accepted;
     };
     cardOverlay.calls.clear();
+    messages.shown.clear();
     form->runCommand(QStringLiteral("ID_SET_OPTIONS"));
 
     EXPECT_EQ(child<QTabWidget>("PC_MainControl")->tabText(1), QStringLiteral("体育频道"));

@@ -111,7 +111,8 @@ TEST_F(ParamsFormLanguage, GeneratedSectionsHoldEveryDesignedText)
         }
     }
     for (const auto &[where, text] : shown) {
-        if (hasChinese(text))
+        if (hasChinese(text)) {
             EXPECT_TRUE(values.contains(text)) << where.toStdString() << ": " << text.toStdString();
+        }
     }
 }
