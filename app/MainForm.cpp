@@ -12,8 +12,7 @@
 #include "player/DSVodPlayer.h"
 #include "data/TDM.h"
 #include "i18n/Multilanguage.h"
-#include "overlay/CardOverlay.h"
-#include "overlay/OverlayLibrary.h"
+#include "playout/CardOverlay.h"
 #include "platform/Clock.h"
 #include "playout/ClockRules.h"
 #include "playout/ClockText.h"
@@ -92,9 +91,13 @@ void TR6400Form::FormCreate()
         station.channelCount = 1;
         station.channels.resize(1);
         hdOutput_ = std::make_unique<THDMIForm>(services_.monitors.at(1));
+        AttachMultilanguage(hdOutput_.get(), station.paths.programDir);
     }
 
     buildPages();
+    // The fixed menu items exist before the language step, so that the language file carries them.
+    buildAllChannelMenu();
+    BuildEngineMenus();
     // The language's texts replace the designed ones before the window fills in texts of its own.
     Multilanguage1 = new TMultilanguage(this, station.paths.programDir);
     Multilanguage1->informOperator = [this](QWidget *window, const QString &caption, const QString &text) {
@@ -120,7 +123,6 @@ void TR6400Form::FormCreate()
 
     LoadClipTypeTabs();
     placeClipPane();
-    BuildEngineMenus();
     refreshCloseTime();
     TParameterInfo &params = station.params;
     params.AutoLogin = services_.dataModule && services_.dataModule->GetAutoLogin(params.AutoUser, params.Popedom);
@@ -305,28 +307,9 @@ void TR6400Form::FormShow()
 
     if (hdOutput_) {
         hdOutput_->show();
-        startOverlays();
+        core_->StartOverlays(winId(), hdOutput_->winId());
+        emit outputShown();
     }
-}
-
-// The overlay library over the output window, showing the stop picture until a channel plays.
-void TR6400Form::startOverlays()
-{
-    OverlayLibrary *osd = services_.overlayLibrary;
-    if (!osd)
-        return;
-    const TPlayerProperty &first = services_.station->channels.front();
-    osd->InitOSDRm(this, true, true);
-    osd->SetHandleOSDRm(hdOutput_.get());
-    osd->SetScrollFontPropertyRm(1, first.FontName, first.FontSize, 0xFFFFFF);
-    osd->SetFullScreenOSDRm(true);
-    if (services_.monitors.size() >= 2) {
-        const QRect output = services_.monitors.at(1);
-        osd->LoadLogoFileOSDRm(0, 0, output.width(), output.height(), first.StopTVFile);
-    }
-    osd->ClearBufferRmOSDRm();
-    osd->UpdateBufferRmOSDRm();
-    overlaysStarted_ = true;
 }
 
 bool TR6400Form::event(QEvent *event)
@@ -373,10 +356,7 @@ bool TR6400Form::FormCloseQuery()
     TimerSchedule->stop();
     TimerClock->stop();
     TimerLogin->stop();
-    if (overlaysStarted_) {
-        services_.overlayLibrary->FreeOSDRm();
-        overlaysStarted_ = false;
-    }
+    core_->StopOverlays();
     // The players go before the output window they draw into: a video sink
     // must never outlive its window.
     for (std::size_t k = 0; k < channels_.size(); ++k) {

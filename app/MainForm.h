@@ -52,6 +52,8 @@ public:
 
 signals:
     void firstShown();
+    // The output window is up with the overlay library over it (two monitors only).
+    void outputShown();
     // A command that needs rights passed its gate; its window opens once it exists.
     void commandAccepted(const QString &actionName);
 
@@ -64,7 +66,6 @@ private:
     void FormCreate();
     void FormShow();
     bool FormCloseQuery();
-    void startOverlays();
 
     void buildMenus();
     void buildToolBar();
@@ -115,7 +116,6 @@ private:
     QDate rememberedDay_;
     bool shown_ = false;
     bool closed_ = false;
-    bool overlaysStarted_ = false;
     bool Dragging = false;
 
     QTabWidget *PC_MainControl = nullptr;

@@ -137,8 +137,9 @@ void TR6400Form::BuildEngineMenus()
     const Station &station = *services_.station;
     const int n = station.channelCount;
     PopupMenuSchedule->clear();
-    auto add = [this](const QString &caption, int tag, bool checkable) {
+    auto add = [this](const QString &caption, int tag, bool checkable, const char *name = "") {
         QAction *item = PopupMenuSchedule->addAction(caption);
+        item->setObjectName(QString::fromLatin1(name));
         item->setProperty("tag", tag);
         item->setCheckable(checkable);
         connect(item, &QAction::triggered, this, [this, item] { EngineMenuClick(item); });
@@ -146,8 +147,8 @@ void TR6400Form::BuildEngineMenus()
     for (int k = 0; k < n; ++k)
         add(station.channels[std::size_t(k)].Title, k, true);
     PopupMenuSchedule->addSeparator()->setProperty("tag", -1);
-    add(QStringLiteral("启动所有引擎"), n, false);
-    add(QStringLiteral("停止所有引擎"), n + 1, false);
+    add(QStringLiteral("启动所有引擎"), n, false, "PopupMenuSchedule_StartAll");
+    add(QStringLiteral("停止所有引擎"), n + 1, false, "PopupMenuSchedule_StopAll");
 }
 
 bool TR6400Form::hasRights()

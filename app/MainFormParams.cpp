@@ -5,6 +5,7 @@
 #include "data/Station.h"
 #include "platform/Clock.h"
 #include "playout/LogoRefresh.h"
+#include "playout/PlayoutCore.h"
 #include "playout/SerialPlaySignal.h"
 
 #include <QAction>
@@ -33,7 +34,7 @@ void TR6400Form::afterParametersConfirmed()
             engineItems.at(k)->setText(title);
     }
 
-    ReapplyLogos(station, overlaysStarted_ ? services_.overlayLibrary : nullptr, *services_.cardOverlay);
+    ReapplyLogos(station, core_->runningOverlays(), *services_.cardOverlay);
 
     const QStringList failedPorts = playSignal_->reopenSerialPorts();
     if (!failedPorts.isEmpty())

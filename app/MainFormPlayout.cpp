@@ -99,7 +99,6 @@ void TR6400Form::buildPlayout()
         bindChannelCommands(k);
     }
 
-    buildAllChannelMenu();
     connect(TimerSchedule, &QTimer::timeout, this, &TR6400Form::TimerScheduleTimer);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editors/LoginPrompt.h"
+
 #include <QList>
 #include <QRect>
 #include <QUrl>
@@ -37,13 +39,3 @@ struct StationServices {
     std::function<bool(QWidget *parent)> openParameters;      // TParamsForm; true when confirmed
     std::function<std::unique_ptr<TDSVodPlayer>()> makePlayer;  // one per channel; none when empty
 };
-
-enum class LoginResult { Ok, Cancel, Other };
-
-struct LoginOutcome {
-    LoginResult result = LoginResult::Other;
-    int popedom = -1;
-};
-
-// Shows the login dialog; firstLogin is set for the login at start-up.
-using LoginPrompt = std::function<LoginOutcome(QWidget *parent, bool firstLogin)>;

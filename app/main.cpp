@@ -78,7 +78,7 @@ int main(int argc, char **argv)
     if (!instance.isFirst())
         return 0;
 
-    MakeLanguageFolder(station.paths.programDir);
+    MakeLanguageFolder(station.paths.programDir, station.paths.libraryDir);
     TSplashForm splash(station.agent.Splash, station.agent.SoftName);
     AttachMultilanguage(&splash, station.paths.programDir);
     splash.show();
@@ -107,7 +107,7 @@ int main(int argc, char **argv)
     services.keepDisplayAwake = InhibitScreenSaver;
     services.powerOff = &powerOff;
     services.dataModule = &dataModule;
-    services.openUserManagement = [&](QWidget *parent) { ShowUserManagement(dataModule, messages, clock, parent); };
+    services.openUserManagement = [&](QWidget *parent) { ShowUserManagement(dataModule, messages, clock, parent, station.paths.programDir); };
     const AutostartEntry autostart(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
                                    AutostartEntry::DefaultFolder(), StationEnvironment());
     services.openParameters = [&](QWidget *parent) {
@@ -123,12 +123,17 @@ int main(int argc, char **argv)
 
     TR6400Form form(services);
     form.setLoginPrompt(MakeLoginPrompt(dataModule, messages, clock,
-                                        [&station] { return InterfaceIsEnglish(station.paths.programDir); }));
+                                        [&station] { return InterfaceIsEnglish(station.paths.programDir); },
+                                        station.paths.programDir));
     CloseRequestListener closeRequests(station.paths.systemDir);
     QObject::connect(&closeRequests, &CloseRequestListener::closeRequested, &form, &TR6400Form::closeOnRequest);
     if (qEnvironmentVariableIsSet("RAVELLE_REPORT_STARTUP")) {
         QObject::connect(&form, &TR6400Form::firstShown, [] {
             std::puts("ravelle: main window shown");
+            std::fflush(stdout);
+        });
+        QObject::connect(&form, &TR6400Form::outputShown, [] {
+            std::puts("ravelle: output window and overlays up");
             std::fflush(stdout);
         });
     }

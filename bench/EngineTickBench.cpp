@@ -1,6 +1,10 @@
-// Cost of one engine tick: ten channels, each with a 1,000-row program
-// schedule (a timed block every ten rows) and a 200-row overlay schedule,
-// clips playing, overlays maintained.
+// Cost of one engine tick in the configurations the station runs, each
+// channel with a 1,000-row program schedule (a timed block every ten rows) and
+// a 200-row overlay schedule, clips playing:
+//   - the HD output (a second monitor): one channel, overlays maintained on
+//     the 1920x1080 output;
+//   - no output window: 1 or 10 channels, no overlay library (the station
+//     drives it only over the output window).
 #include "data/ScheduleFiles.h"
 #include "data/StationStartup.h"
 #include "playout/PlayoutCore.h"
@@ -20,6 +24,8 @@ namespace {
 
 void EngineTick(benchmark::State &state)
 {
+    const int channels = int(state.range(0));
+    const bool hdOutput = state.range(1) != 0;
     QTemporaryDir root;
     const QDateTime start(QDate(2013, 5, 7), QTime(6, 0, 0));
     FakeClock clock(start);
@@ -27,12 +33,12 @@ void EngineTick(benchmark::State &state)
     QDir().mkpath(paths.systemDir);
     QFile config(paths.configFile());
     config.open(QIODevice::WriteOnly);
-    config.write("[Common]\r\nChannels=10\r\n");
+    config.write("[Common]\r\nChannels=" + QByteArray::number(channels) + "\r\n");
     config.close();
     Station station;
     PrepareStation(station, paths, start);
 
-    for (int c = 0; c < 10; ++c) {
+    for (int c = 0; c < channels; ++c) {
         ProgramSchedule program;
         for (int r = 0; r < 1000; ++r) {
             ScheduleEntry e;
@@ -69,7 +75,7 @@ void EngineTick(benchmark::State &state)
 
     std::vector<std::unique_ptr<FakeChannelPlayer>> players;
     std::vector<ChannelPlayer *> raw;
-    for (int c = 0; c < 10; ++c) {
+    for (int c = 0; c < channels; ++c) {
         players.push_back(std::make_unique<FakeChannelPlayer>());
         players.back()->state = F_PLAYING;
         raw.push_back(players.back().get());
@@ -82,8 +88,10 @@ void EngineTick(benchmark::State &state)
     services.clock = &clock;
     services.view = &view;
     services.cardOverlay = &card;
-    services.overlay = &overlay;
-    services.outputSize = QSize(1920, 1080);
+    if (hdOutput) {
+        services.overlay = &overlay;
+        services.outputSize = QSize(1920, 1080);
+    }
     PlayoutCore core(services, raw);
     core.Tick();  // loads the schedules
 
@@ -91,12 +99,16 @@ void EngineTick(benchmark::State &state)
         clock.advanceMSecs(100);
         core.Tick();
     }
-    state.SetLabel("10 channels x (1000 program rows, 200 overlay rows)");
+    state.SetLabel(QStringLiteral("%1, %2 channel%3 x (1000 program rows, 200 overlay rows)")
+                       .arg(hdOutput ? QStringLiteral("HD output 1920x1080 with overlays") : QStringLiteral("no output window, no overlays"))
+                       .arg(channels)
+                       .arg(QLatin1String(channels == 1 ? "" : "s"))
+                       .toStdString());
 }
 
 }  // namespace
 
-BENCHMARK(EngineTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EngineTick)->ArgNames({"channels", "hd"})->Args({1, 1})->Args({1, 0})->Args({10, 0})->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {

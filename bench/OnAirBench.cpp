@@ -6,6 +6,7 @@
 // the clip after it. Run on the two-monitor display:
 //   scripts/virtual-display.sh -- build/bench/on_air_bench [blocks]
 #include "MediaFixtures.h"
+#include "NewestFrame.h"
 
 #include "app/VodChannelPlayer.h"
 #include "data/ScheduleFiles.h"
@@ -16,8 +17,6 @@
 #include "playout/PlayoutCore.h"
 #include "support/FakeCardOverlay.h"
 #include "support/QuietPlayoutView.h"
-
-#include <gst/video/videooverlay.h>
 
 #include <QApplication>
 #include <QDir>
@@ -32,24 +31,6 @@
 #include <cstdio>
 
 namespace {
-
-// The time of the newest frame the player's video sink has shown; 0 while none.
-GstClockTime newestFrame(TDSVodPlayer &player)
-{
-    if (!player.Graph())
-        return GST_CLOCK_TIME_NONE;
-    GstElement *sink = gst_bin_get_by_interface(GST_BIN(player.Graph()->pipeline()), GST_TYPE_VIDEO_OVERLAY);
-    if (!sink)
-        return GST_CLOCK_TIME_NONE;
-    GstSample *sample = nullptr;
-    g_object_get(sink, "last-sample", &sample, nullptr);
-    gst_object_unref(sink);
-    if (!sample)
-        return GST_CLOCK_TIME_NONE;
-    const GstClockTime pts = GST_BUFFER_PTS(gst_sample_get_buffer(sample));
-    gst_sample_unref(sample);
-    return pts;
-}
 
 double median(std::vector<double> values)
 {
@@ -148,7 +129,7 @@ int main(int argc, char **argv)
             lastFrameOfPrevious = lastFrameNow;
             lastPts = GST_CLOCK_TIME_NONE;
         }
-        const GstClockTime pts = newestFrame(player);
+        const GstClockTime pts = NewestFrame(player);
         if (pts != GST_CLOCK_TIME_NONE && pts != lastPts) {
             lastPts = pts;
             lastFrameNow = clock.now();

@@ -1,6 +1,7 @@
 #include "data/Configuration.h"
 
 #include "data/DateTimeText.h"
+#include "platform/CrawlSettingsFile.h"
 #include "platform/ProfileFile.h"
 
 #include <QDir>
@@ -218,13 +219,8 @@ bool SaveChannelOverlaySettings(const Station &station, int channel)
     // The overlay library's own settings follow channel 0; a failure here
     // leaves the station's saved settings as they are.
     const TPlayerProperty &first = station.channels.front();
-    const QString common = QStringLiteral("common");
-    ProfileFile library(station.paths.overlayLibraryConfigFile());
-    library.writeInteger(common, QStringLiteral("TopDis"), first.TextDistance);
-    library.writeInteger(common, QStringLiteral("ScrollFontSize"), first.FontSize);
-    library.writeString(common, QStringLiteral("ScrollFontName"), first.FontName);
-    library.writeInteger(common, QStringLiteral("ScrollFontColor"), static_cast<int>(first.TextColor));
-    library.save();
+    WriteCrawlSettings(station.paths.overlayLibraryConfigFile(),
+                       CrawlSettings{first.TextDistance, first.FontSize, first.FontName, first.TextColor});
     return true;
 }
 

@@ -52,11 +52,18 @@ QString timeOfDayAfter(long long anchor, long long elapsed)
     return FormatSeconds(int(total));
 }
 
-std::optional<long long> parseWholeNumber(const QString &text)
+std::optional<long long> parseOffset(const QString &text)
 {
     bool ok = false;
     const long long value = text.trimmed().toLongLong(&ok);
-    return ok ? std::optional<long long>(value) : std::nullopt;
+    if (!ok || value > kMaxScheduleSeconds || value < -kMaxScheduleSeconds)
+        return std::nullopt;
+    return value;
+}
+
+bool inRange(long long start)
+{
+    return start <= kMaxScheduleSeconds;
 }
 
 }  // namespace
@@ -113,7 +120,10 @@ std::optional<int> ParseSeconds(const QString &text)
     int s = 0;
     if (!splitTime(text, h, m, s, 6))
         return std::nullopt;
-    return int(h * 3600 + m * 60 + s);
+    const long long total = h * 3600 + m * 60 + s;
+    if (total > kMaxScheduleSeconds)
+        return std::nullopt;
+    return int(total);
 }
 
 QString ScheduleTimeError::message() const
@@ -138,7 +148,7 @@ std::optional<ScheduleTimeError> ComputeTimes(ProgramSchedule &list)
         auto seconds = [&](std::size_t at, ScheduleEntry::Column column) -> std::optional<long long> {
             const QString &text = list[at].column(column);
             if (column == ScheduleEntry::ColOffset)
-                return parseWholeNumber(text);
+                return parseOffset(text);
             if (const std::optional<int> value = ParseSeconds(text))
                 return *value;
             return std::nullopt;
@@ -166,6 +176,8 @@ std::optional<ScheduleTimeError> ComputeTimes(ProgramSchedule &list)
                 const std::optional<long long> previousLength = seconds(p, ScheduleEntry::ColDuration);
                 if (!previousLength)
                     return fail(p, ScheduleEntry::ColDuration);
+                if (!inRange(*previousStart + *previousLength))
+                    return fail(p, ScheduleEntry::ColDuration);
                 row.StartTime = FormatSeconds(int(*previousStart + *previousLength));
             } else {
                 const std::optional<long long> offset = seconds(i, ScheduleEntry::ColOffset);
@@ -184,6 +196,8 @@ std::optional<ScheduleTimeError> ComputeTimes(ProgramSchedule &list)
                         return fail(p, ScheduleEntry::ColDuration);
                     insertStart = *previousStart + *previousLength + *offset;
                 }
+                if (!inRange(insertStart))
+                    return fail(i, ScheduleEntry::ColOffset);
                 row.StartTime = FormatSeconds(int(std::max(0LL, insertStart)));
             }
         }

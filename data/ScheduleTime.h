@@ -30,8 +30,13 @@ QString FormatStamp(const QTime &time, const QDate &date);
 // "h:m:s", optionally with ".zzz" milliseconds, hours 0 to 23.
 std::optional<QTime> ParseTimeOfDay(const QString &text);
 // Seconds of a length or of a computed start written "h:m[:s]". Unlike a time
-// of day the hours may pass 23, so texts made by FormatSeconds read back.
+// of day the hours may pass 23, so texts made by FormatSeconds read back, up
+// to kMaxScheduleSeconds; a longer time does not parse.
 std::optional<int> ParseSeconds(const QString &text);
+
+// The longest length, offset or computed start a schedule may hold (9999:59:59).
+// Far above any real day, and low enough that sums of a few never leave an int.
+inline constexpr int kMaxScheduleSeconds = 9999 * 3600 + 59 * 60 + 59;
 
 // A column of one row that holds no valid time (a hand-edited file).
 struct ScheduleTimeError {

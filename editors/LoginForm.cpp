@@ -1,6 +1,6 @@
 #include "editors/LoginForm.h"
 
-#include "app/OperatorMessages.h"
+#include "platform/OperatorMessages.h"
 #include "data/OperatorAccounts.h"
 #include "data/TDM.h"
 #include "platform/Clock.h"

@@ -1,9 +1,10 @@
 #include "editors/StationLogin.h"
 
-#include "app/OperatorMessages.h"
+#include "platform/OperatorMessages.h"
 #include "data/TDM.h"
 #include "editors/LoginForm.h"
 #include "editors/UserForm.h"
+#include "i18n/Multilanguage.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -15,14 +16,16 @@ const QString kNoLibraryLogin = QStringLiteral("节目库 ClipBaseM.dat 没有�
 }  // namespace
 
 LoginPrompt MakeLoginPrompt(TDM &dm, OperatorMessages &messages, const Clock &clock,
-                            std::function<bool()> englishInterface)
+                            std::function<bool()> englishInterface, const QString &programDir)
 {
-    return [&dm, &messages, &clock, englishInterface](QWidget *parent, bool firstLogin) {
+    return [&dm, &messages, &clock, englishInterface, programDir](QWidget *parent, bool firstLogin) {
         if (!dm.connected()) {
             messages.warning(parent, QString(), kNoLibraryLogin);
             return LoginOutcome{LoginResult::Other, -1};
         }
         TLoginForm form(dm, messages, clock, parent);
+        if (!programDir.isEmpty())
+            AttachMultilanguage(&form, programDir);
         form.ExitOnCancel = firstLogin;
         form.setEnglishInterface(englishInterface && englishInterface());
         const int result = form.exec();
@@ -43,9 +46,12 @@ QString LibraryFailureMessage(const TDM &dm)
                                    "本次运行没有节目库：节目照常播出，节目库、手动节目单和用户登录不可用。");
 }
 
-void ShowUserManagement(TDM &dm, OperatorMessages &messages, const Clock &clock, QWidget *parent)
+void ShowUserManagement(TDM &dm, OperatorMessages &messages, const Clock &clock, QWidget *parent,
+                        const QString &programDir)
 {
     TUserForm form(dm, messages, clock, parent);
+    if (!programDir.isEmpty())
+        AttachMultilanguage(&form, programDir);
     form.exec();
 }
 

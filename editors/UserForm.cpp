@@ -1,6 +1,6 @@
 #include "editors/UserForm.h"
 
-#include "app/OperatorMessages.h"
+#include "platform/OperatorMessages.h"
 #include "data/TDM.h"
 #include "platform/Clock.h"
 
@@ -8,6 +8,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -17,9 +18,12 @@ namespace {
 
 constexpr int kFieldLength = 16;
 
-QString rightsText(int popedom)
+QLabel *fieldLabel(QWidget *parent, const char *name, const QString &caption, QWidget *field)
 {
-    return popedom == 1 ? QStringLiteral("超级用户") : QStringLiteral("普通用户");
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setBuddy(field);
+    return label;
 }
 
 }  // namespace
@@ -51,13 +55,14 @@ TUserForm::TUserForm(TDM &dm, OperatorMessages &messages, const Clock &clock, QW
     EditPassword->setEchoMode(QLineEdit::Password);
     CB_Popedom = new QComboBox(this);
     CB_Popedom->setObjectName(QStringLiteral("CB_Popedom"));
-    CB_Popedom->addItems({rightsText(0), rightsText(1)});
+    CB_Popedom->addItems({QStringLiteral("普通用户"), QStringLiteral("超级用户")});
     CB_Popedom->setCurrentIndex(0);
 
     auto *fields = new QFormLayout;
     fields->addRow(QStringLiteral("用户名："), EditUser);
     fields->addRow(QStringLiteral("密  码："), EditPassword);
-    fields->addRow(QStringLiteral("权  限："), CB_Popedom);
+    // The edit fields' labels are their edit labels in the language file; the choice's label needs a name.
+    fields->addRow(fieldLabel(this, "LabelPopedom", QStringLiteral("权  限："), CB_Popedom), CB_Popedom);
 
     auto *buttons = new QHBoxLayout;
     auto addButton = [&](QPushButton *&b, const char *name, const QString &caption) {
@@ -83,6 +88,20 @@ TUserForm::TUserForm(TDM &dm, OperatorMessages &messages, const Clock &clock, QW
     connect(BtnClose, &QPushButton::clicked, this, &QDialog::accept);
 
     reload(-1);
+}
+
+QString TUserForm::rightsText(int popedom) const
+{
+    return CB_Popedom->itemText(popedom == 1 ? 1 : 0);
+}
+
+void TUserForm::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    for (int row = 0; row < DBGridUser->rowCount() && row < int(accounts_.size()); ++row) {
+        if (QTableWidgetItem *cell = DBGridUser->item(row, 2))
+            cell->setText(rightsText(accounts_[std::size_t(row)].Popedom));
+    }
 }
 
 // Reads the table again and shows it, on the account keepId when it is still there.

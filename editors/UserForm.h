@@ -35,7 +35,12 @@ public:
 
     const std::vector<OperatorAccount> &accounts() const { return accounts_; }
 
+protected:
+    // The rights column shows the rights choice's texts, which the language step may have replaced.
+    void showEvent(QShowEvent *event) override;
+
 private:
+    QString rightsText(int popedom) const;
     void reload(qint64 keepId);
     void DBGridUserDblClick(int row);
     bool fieldsFilled();

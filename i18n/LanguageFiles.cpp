@@ -60,9 +60,20 @@ bool SaveLanguageChoice(const QString &programDir, const QString &languageName)
     return file.save();
 }
 
-void MakeLanguageFolder(const QString &programDir)
+void MakeLanguageFolder(const QString &programDir, const QString &shippedDir)
 {
-    QDir().mkpath(LanguageFolder(programDir));
+    const QString folder = LanguageFolder(programDir);
+    QDir().mkpath(folder);
+    if (shippedDir.isEmpty())
+        return;
+    const QDir shipped(LanguageFolder(shippedDir));
+    if (shipped.absolutePath() == QDir(folder).absolutePath())
+        return;
+    for (const QFileInfo &file : shipped.entryInfoList({QStringLiteral("*.ini")}, QDir::Files)) {
+        const QString target = folder + file.fileName();
+        if (file.fileName().compare(QStringLiteral("Lang.ini"), Qt::CaseInsensitive) != 0 && !QFileInfo::exists(target))
+            QFile::copy(file.absoluteFilePath(), target);
+    }
 }
 
 bool IsEnglishLanguage(const QString &languageName)

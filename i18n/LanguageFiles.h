@@ -18,7 +18,10 @@ QString CurrentLanguageName(const QString &programDir);
 bool SaveLanguageChoice(const QString &programDir, const QString &languageName);
 
 // Made at start so that the windows write their sections for the translators.
-void MakeLanguageFolder(const QString &programDir);
+// The language files shipped in "Lang/" beside the program (shippedDir) that
+// the folder lacks are copied into it; files already there are the station's
+// own and stay as they are.
+void MakeLanguageFolder(const QString &programDir, const QString &shippedDir = {});
 
 // The language test: windows that show one of two fixed texts take the
 // English one when this holds for the current language name.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "overlay/CardOverlay.h"
+#include "playout/CardOverlay.h"
 
 // The card overlay through the Tessimo library.
 class TessimoCardOverlay final : public CardOverlay {

@@ -3,14 +3,9 @@
 #include "platform/GbkText.h"
 #include "vestra/Vestra.h"
 
-#include <QWidget>
+
 
 namespace {
-
-VestraWindow handleOf(QWidget *window)
-{
-    return window ? VestraWindow(window->winId()) : 0;
-}
 
 const VestraWideChar *wide(const QString &text)
 {
@@ -19,9 +14,9 @@ const VestraWideChar *wide(const QString &text)
 
 }  // namespace
 
-int VestraOverlayLibrary::InitOSDRm(QWidget *host, bool crawlWindow, bool overlayWindow)
+int VestraOverlayLibrary::InitOSDRm(WId host, bool crawlWindow, bool overlayWindow)
 {
-    return ::InitOSDRm(handleOf(host), 0, crawlWindow ? 1 : 0, overlayWindow ? 1 : 0);
+    return ::InitOSDRm(VestraWindow(host), 0, crawlWindow ? 1 : 0, overlayWindow ? 1 : 0);
 }
 
 int VestraOverlayLibrary::FreeOSDRm()
@@ -29,9 +24,9 @@ int VestraOverlayLibrary::FreeOSDRm()
     return ::FreeOSDRm();
 }
 
-void VestraOverlayLibrary::SetHandleOSDRm(QWidget *output)
+void VestraOverlayLibrary::SetHandleOSDRm(WId output)
 {
-    ::SetHandleOSDRm(handleOf(output));
+    ::SetHandleOSDRm(VestraWindow(output));
 }
 
 void VestraOverlayLibrary::SetScrollBackColor(std::uint32_t colour)

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "overlay/OverlayLibrary.h"
+#include "playout/OverlayLibrary.h"
 
 // The overlay library through the Vestra library's exports.
 class VestraOverlayLibrary final : public OverlayLibrary {
 public:
-    int InitOSDRm(QWidget *host, bool crawlWindow, bool overlayWindow) override;
+    int InitOSDRm(WId host, bool crawlWindow, bool overlayWindow) override;
     int FreeOSDRm() override;
-    void SetHandleOSDRm(QWidget *output) override;
+    void SetHandleOSDRm(WId output) override;
     void SetScrollBackColor(std::uint32_t colour) override;
     int SetScrollFontPropertyRm(int crawl, const QString &fontName, int size, std::uint32_t colour) override;
     int SetScrollTextTopDistance(int distance) override;

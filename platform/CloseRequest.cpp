@@ -1,9 +1,14 @@
 #include "platform/CloseRequest.h"
 
+#include "platform/ControlFolder.h"
+
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QSocketNotifier>
+#include <QTimer>
+
+#include <memory>
 
 #include <csignal>
 #include <fcntl.h>
@@ -13,6 +18,9 @@
 namespace {
 
 const QByteArray kRequest = QByteArrayLiteral("WM_SYS_CLOSEWINDOW");
+const QByteArray kAnswer = QByteArrayLiteral("CLOSING\n");
+// A connection that has not said the whole request by then is dropped.
+constexpr int kRequestTimeoutMs = 5000;
 
 int signalPipe[2] = {-1, -1};
 
@@ -27,7 +35,17 @@ void onTerminate(int)
 
 QString CloseRequestListener::socketName(const QString &systemDir)
 {
-    return QDir(systemDir).filePath(QString::fromLatin1(kRequest));
+    return QDir(StationControlFolder(systemDir)).filePath(QString::fromLatin1(kRequest));
+}
+
+bool CloseRequestListener::isListening() const
+{
+    return server_->isListening();
+}
+
+QString CloseRequestListener::errorString() const
+{
+    return server_->errorString();
 }
 
 CloseRequestListener::CloseRequestListener(const QString &systemDir, QObject *parent) : QObject(parent)
@@ -39,7 +57,8 @@ CloseRequestListener::CloseRequestListener(const QString &systemDir, QObject *pa
     if (!server_->listen(name)) {
         // A socket left by a crashed station; a running one holds the instance lock.
         QLocalServer::removeServer(name);
-        server_->listen(name);
+        if (!server_->listen(name))
+            qWarning("close request socket %s: %s", qPrintable(name), qPrintable(server_->errorString()));
     }
     connect(server_, &QLocalServer::newConnection, this, &CloseRequestListener::readConnection);
 
@@ -69,11 +88,21 @@ void CloseRequestListener::readConnection()
 {
     while (QLocalSocket *socket = server_->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+        QTimer::singleShot(kRequestTimeoutMs, socket, [socket] { socket->abort(); });
+        auto received = std::make_shared<QByteArray>();
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket, received] {
+            *received += socket->read(kRequest.size() - received->size());
             // A connection that says something else closes nothing.
-            if (socket->readAll().startsWith(kRequest))
-                emit closeRequested();
+            if (!kRequest.startsWith(*received)) {
+                socket->abort();
+                return;
+            }
+            if (received->size() < kRequest.size())
+                return;
+            socket->write(kAnswer);
+            socket->flush();
             socket->disconnectFromServer();
+            emit closeRequested();
         });
     }
 }
@@ -92,5 +121,13 @@ bool SendCloseRequest(const QString &systemDir, int timeoutMs)
     if (!socket.waitForConnected(timeoutMs))
         return false;
     socket.write(kRequest);
-    return socket.waitForBytesWritten(timeoutMs);
+    if (!socket.waitForBytesWritten(timeoutMs))
+        return false;
+    QByteArray answer;
+    while (answer.size() < kAnswer.size()) {
+        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(timeoutMs))
+            return false;
+        answer += socket.read(kAnswer.size() - answer.size());
+    }
+    return answer == kAnswer;
 }

@@ -31,6 +31,21 @@ bool isComment(const QString &trimmedText)
     return trimmedText.startsWith(u';');
 }
 
+bool hasLineBreak(const QString &text)
+{
+    return text.contains(u'\r') || text.contains(u'\n');
+}
+
+// True when section, key and value read back from the saved file as they were written.
+bool writable(const QString &section, const QString &key, const QString &value)
+{
+    if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value))
+        return false;
+    if (section.contains(u']'))
+        return false;
+    return !key.contains(u'=') && !key.startsWith(u'[') && !isComment(key);
+}
+
 // A value written inside matching quotes reads without them.
 QString unquoted(const QString &value)
 {
@@ -209,18 +224,18 @@ ProfileFile::Section &ProfileFile::sectionForWrite(const QString &name)
     return sections_.last();
 }
 
-void ProfileFile::writeString(const QString &section, const QString &key, const QString &value)
+bool ProfileFile::writeString(const QString &section, const QString &key, const QString &value)
 {
     const QString cleanKey = trimmed(key);
-    if (cleanKey.isEmpty())
-        return;
+    if (cleanKey.isEmpty() || !writable(section, cleanKey, value))
+        return false;
     Section &target = sectionForWrite(section);
 
     for (Line &line : target.lines) {
         if (line.isKey && sameName(line.key, cleanKey)) {
             line.text = line.key + u'=' + value;
             line.value = trimmed(value);
-            return;
+            return true;
         }
     }
 
@@ -238,16 +253,17 @@ void ProfileFile::writeString(const QString &section, const QString &key, const 
     }
     const qsizetype at = (lastEntry >= 0 ? lastEntry : lastNonBlank) + 1;
     target.lines.insert(at, Line{cleanKey + u'=' + value, cleanKey, trimmed(value), true});
+    return true;
 }
 
-void ProfileFile::writeInteger(const QString &section, const QString &key, int value)
+bool ProfileFile::writeInteger(const QString &section, const QString &key, int value)
 {
-    writeString(section, key, QString::number(value));
+    return writeString(section, key, QString::number(value));
 }
 
-void ProfileFile::writeBool(const QString &section, const QString &key, bool value)
+bool ProfileFile::writeBool(const QString &section, const QString &key, bool value)
 {
-    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+    return writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void ProfileFile::eraseSection(const QString &section)

@@ -27,9 +27,14 @@ public:
     // Key names in file order; a line without '=' inside the section counts as a key of its own.
     QStringList sectionKeys(const QString &section) const;
 
-    void writeString(const QString &section, const QString &key, const QString &value);
-    void writeInteger(const QString &section, const QString &key, int value);
-    void writeBool(const QString &section, const QString &key, bool value);  // written as 1 or 0
+    // A write that could not read back as written is refused and changes nothing:
+    // a line break in any part, ']' in the section name, '=' in the key or a key
+    // that starts like a section or a comment. The value is not escaped, because
+    // other readers of these files know no escapes; they would read a broken
+    // line as a new key or section instead.
+    bool writeString(const QString &section, const QString &key, const QString &value);
+    bool writeInteger(const QString &section, const QString &key, int value);
+    bool writeBool(const QString &section, const QString &key, bool value);  // written as 1 or 0
     void eraseSection(const QString &section);
 
     // Writes the whole file atomically; false when it could not be written, the old file then stays whole.

@@ -8,11 +8,15 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
+#include <algorithm>
+
 // File layout, one key after another:
 //   [Software\GNU\ffdshow]
 //   "trayIcon"=dword:00000000
 //   "whitelist"="ravelle;player.exe"
-// Backslashes and quotes inside names and strings are escaped with a backslash.
+// Backslashes and quotes inside names and strings are escaped with a backslash,
+// and CR and LF are written \r and \n. A key path that holds a line break, a
+// quote or a bracket is written quoted the same way: ["Software\\odd]name"].
 
 namespace {
 
@@ -32,7 +36,15 @@ QString quoted(const QString &text)
     out.replace(QLatin1String("\\"), QLatin1String("\\\\"));
     out.replace(QLatin1String("\""), QLatin1String("\\\""));
     out.replace(QLatin1String("\n"), QLatin1String("\\n"));
+    out.replace(QLatin1String("\r"), QLatin1String("\\r"));
     return QLatin1Char('"') + out + QLatin1Char('"');
+}
+
+QString keyHeader(const QString &path)
+{
+    static const QString special = QStringLiteral("\r\n\"[]");
+    const bool plain = std::none_of(path.begin(), path.end(), [](QChar c) { return special.contains(c); });
+    return QLatin1Char('[') + (plain ? path : quoted(path)) + QLatin1Char(']');
 }
 
 // Reads a quoted text starting at line[pos] (the opening quote); pos ends after the closing quote.
@@ -49,7 +61,7 @@ std::optional<QString> unquote(const QString &line, qsizetype &pos)
         }
         if (c == QLatin1Char('\\') && pos + 1 < line.size()) {
             const QChar next = line.at(++pos);
-            out += next == QLatin1Char('n') ? QChar(QLatin1Char('\n')) : next;
+            out += next == QLatin1Char('n') ? QChar(QLatin1Char('\n')) : next == QLatin1Char('r') ? QChar(QLatin1Char('\r')) : next;
         } else {
             out += c;
         }
@@ -83,7 +95,10 @@ bool RegistryHive::load()
     while (!in.atEnd()) {
         const QString line = in.readLine().trimmed();
         if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            currentKey = normalKey(line.mid(1, line.size() - 2));
+            const QString inside = line.mid(1, line.size() - 2);
+            qsizetype quotePos = 0;
+            const std::optional<QString> quotedPath = unquote(inside, quotePos);
+            currentKey = normalKey(quotedPath && quotePos == inside.size() ? *quotedPath : inside);
             createKey(currentKey);
             continue;
         }
@@ -113,7 +128,7 @@ bool RegistryHive::save() const
     QString text;
     QTextStream out(&text);
     for (const Key &key : keys_) {
-        out << '[' << key.path << "]\n";
+        out << keyHeader(key.path) << '\n';
         for (const Value &value : key.values) {
             out << quoted(value.name) << '=';
             if (value.isString)

@@ -5,9 +5,9 @@
 
 #include <memory>
 
-// One station per machine: the first process holds a lock file in the system
-// configuration folder for as long as it runs; a lock left by a crashed
-// process is taken over.
+// One station per system folder: the first process holds a lock file in the
+// station's control folder (see StationControlFolder) for as long as it runs;
+// a lock left by a crashed process is taken over.
 class SingleInstance {
 public:
     explicit SingleInstance(const QString &systemDir);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "playout/SerialPort.h"
+#include "platform/SerialPort.h"
 
 #include <QMap>
 #include <QString>

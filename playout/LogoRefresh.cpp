@@ -1,8 +1,8 @@
 #include "playout/LogoRefresh.h"
 
 #include "data/Station.h"
-#include "overlay/CardOverlay.h"
-#include "overlay/OverlayLibrary.h"
+#include "playout/CardOverlay.h"
+#include "playout/OverlayLibrary.h"
 
 void ReapplyLogos(Station &station, OverlayLibrary *overlay, CardOverlay &card)
 {

@@ -9,7 +9,7 @@
 #include "playout/PlayRequest.h"
 #include "playout/PlayoutView.h"
 #include "playout/ScheduleRules.h"
-#include "overlay/OverlayLibrary.h"
+#include "playout/OverlayLibrary.h"
 #include "platform/Clock.h"
 
 #include <QFileInfo>
@@ -148,4 +148,28 @@ bool PlayoutCore::isPlayingOrPaused(int c) const
         return false;
     const TSigmaStates state = player->MediaState();
     return state == F_PLAYING || state == F_PAUSED;
+}
+
+void PlayoutCore::StartOverlays(WId host, WId output)
+{
+    OverlayLibrary *osd = services_.overlay;
+    if (!osd || overlaysStarted_)
+        return;
+    const TPlayerProperty &first = services_.station->channels.front();
+    osd->InitOSDRm(host, true, true);
+    osd->SetHandleOSDRm(output);
+    osd->SetScrollFontPropertyRm(1, first.FontName, first.FontSize, 0xFFFFFF);
+    osd->SetFullScreenOSDRm(true);
+    osd->LoadLogoFileOSDRm(0, 0, services_.outputSize.width(), services_.outputSize.height(), first.StopTVFile);
+    osd->ClearBufferRmOSDRm();
+    osd->UpdateBufferRmOSDRm();
+    overlaysStarted_ = true;
+}
+
+void PlayoutCore::StopOverlays()
+{
+    if (!overlaysStarted_)
+        return;
+    services_.overlay->FreeOSDRm();
+    overlaysStarted_ = false;
 }

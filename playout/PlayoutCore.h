@@ -9,6 +9,7 @@
 
 #include <QSize>
 #include <QStringList>
+#include <qwindowdefs.h>
 
 #include <vector>
 
@@ -58,6 +59,14 @@ public:
     const TPlayerProperty &record(int c) const { return services_.station->channels.at(std::size_t(c)); }
     QString productName() const { return services_.station->agent.SoftName; }
 
+    // The overlay library over the output window (host: the window that owns
+    // the overlay windows): started once at the first show, showing the stop
+    // picture until a channel plays; freed at closing. Nothing without one.
+    void StartOverlays(WId host, WId output);
+    void StopOverlays();
+    // The overlay library while it runs, else none.
+    OverlayLibrary *runningOverlays() const { return overlaysStarted_ ? services_.overlay : nullptr; }
+
     // Schedules of today.
     void LoadTodaySchedule(int c);
     void LoadTodayOsdSchedule(int c);
@@ -100,6 +109,7 @@ private:
     void playSignalOff(int c);
     bool isPlayingOrPaused(int c) const;
 
+    bool overlaysStarted_ = false;
     Services services_;
     std::vector<ChannelRuntime> channels_;
 };

@@ -1,8 +1,8 @@
 // The 100 ms tick of the playout core: schedule reloads, overlay schedule,
 // timed starts, the overlays of the HD output and the end of each clip.
 #include "data/DateTimeText.h"
-#include "overlay/CardOverlay.h"
-#include "overlay/OverlayLibrary.h"
+#include "playout/CardOverlay.h"
+#include "playout/OverlayLibrary.h"
 #include "platform/Clock.h"
 #include "playout/ChannelPlayer.h"
 #include "playout/PlayoutCore.h"

@@ -23,6 +23,11 @@
 # When XDG_RUNTIME_DIR is unset, vd_start points it at a private folder
 # next to the server's files, for the programs run on the display.
 #
+# The server only lets in clients that show its cookie: vd_start makes a
+# fresh one in a private authority file and exports XAUTHORITY for the
+# programs run on the display, so other local users can neither read the
+# screen nor send input to it.
+#
 # Runs as root and as an ordinary user. The server binary is started
 # directly (/usr/lib/xorg/Xorg), not through the Xorg.wrap helper of
 # xserver-xorg-legacy, whose default policy refuses users who are not on
@@ -36,6 +41,8 @@ VD_DISPLAY=""
 VD_PREVIOUS_DISPLAY=""
 VD_PREVIOUS_DISPLAY_SET=0
 VD_OWN_RUNTIME_DIR=0
+VD_PREVIOUS_XAUTHORITY=""
+VD_PREVIOUS_XAUTHORITY_SET=0
 
 vd_log() {
   printf 'virtual-display: %s\n' "$*" >&2
@@ -97,7 +104,7 @@ vd_wait_ready() {
     if ! kill -0 "$VD_PID" 2>/dev/null; then
       return 1
     fi
-    if DISPLAY="$VD_DISPLAY" xrandr -q >/dev/null 2>&1; then
+    if DISPLAY="$VD_DISPLAY" XAUTHORITY="$VD_DIR/Xauthority" xrandr -q >/dev/null 2>&1; then
       return 0
     fi
     sleep 0.1
@@ -127,7 +134,7 @@ vd_modeline() {
 vd_ensure_mode() {
   local output="$1" w="$2" h="$3" name="$2x$3"
   local listing
-  listing="$(DISPLAY="$VD_DISPLAY" xrandr -q)"
+  listing="$(DISPLAY="$VD_DISPLAY" XAUTHORITY="$VD_DIR/Xauthority" xrandr -q)"
   if ! grep -Eq "^ +${name}( |$)" <<<"$listing"; then
     local modeline
     modeline="$(vd_modeline "$w" "$h")" || {
@@ -135,17 +142,17 @@ vd_ensure_mode() {
       return 1
     }
     # shellcheck disable=SC2086 # the modeline is a list of words
-    DISPLAY="$VD_DISPLAY" xrandr --newmode "$name" $modeline
+    DISPLAY="$VD_DISPLAY" XAUTHORITY="$VD_DIR/Xauthority" xrandr --newmode "$name" $modeline
   fi
   # Adding a mode the output already lists is harmless; failure here only
   # matters if the --output call below fails too.
-  DISPLAY="$VD_DISPLAY" xrandr --addmode "$output" "$name" 2>/dev/null || true
+  DISPLAY="$VD_DISPLAY" XAUTHORITY="$VD_DIR/Xauthority" xrandr --addmode "$output" "$name" 2>/dev/null || true
 }
 
 vd_arrange_monitors() {
   vd_ensure_mode DUMMY0 1280 720 &&
     vd_ensure_mode DUMMY1 1920 1080 &&
-    DISPLAY="$VD_DISPLAY" xrandr \
+    DISPLAY="$VD_DISPLAY" XAUTHORITY="$VD_DIR/Xauthority" xrandr \
       --output DUMMY0 --mode 1280x720 --pos 0x0 --primary \
       --output DUMMY1 --mode 1920x1080 --right-of DUMMY0
 }
@@ -171,9 +178,16 @@ vd_start() {
     vd_log "xrandr not found (package x11-xserver-utils)"
     return 1
   }
+  command -v xauth >/dev/null 2>&1 || {
+    vd_log "xauth not found (package xauth)"
+    return 1
+  }
 
   VD_DIR="$(mktemp -d "${TMPDIR:-/tmp}/ravelle-display.XXXXXX")"
   vd_write_config "$VD_DIR/xorg.conf"
+  local cookie
+  cookie="$(od -An -tx1 -N16 /dev/urandom | tr -d ' \n')"
+  (umask 077 && : >"$VD_DIR/Xauthority")
 
   local n="${VD_FIRST_DISPLAY:-90}" last attempts=0 status
   last=$((n + 100))
@@ -186,6 +200,7 @@ vd_start() {
     fi
     attempts=$((attempts + 1))
     VD_DISPLAY=":$n"
+    xauth -q -f "$VD_DIR/Xauthority" add "$VD_DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie"
     # The server gets a session of its own so that Ctrl+C in the terminal
     # does not reach it (it stops on SIGINT) before the programs using it
     # have ended. With job control on, a background job already has its
@@ -194,7 +209,7 @@ vd_start() {
     if [[ $- == *m* ]] || ! command -v setsid >/dev/null 2>&1; then
       detach=()
     fi
-    "${detach[@]}" "$xorg" -noreset -nolisten tcp -novtswitch \
+    "${detach[@]}" "$xorg" -noreset -nolisten tcp -novtswitch -auth "$VD_DIR/Xauthority" \
       -logfile "$VD_DIR/Xorg.log" -config "$VD_DIR/xorg.conf" "$VD_DISPLAY" \
       >"$VD_DIR/Xorg.out" 2>&1 </dev/null &
     VD_PID=$!
@@ -237,6 +252,11 @@ vd_start() {
     VD_PREVIOUS_DISPLAY_SET=1
   fi
   export DISPLAY="$VD_DISPLAY"
+  if [ "${XAUTHORITY+set}" = set ]; then
+    VD_PREVIOUS_XAUTHORITY="$XAUTHORITY"
+    VD_PREVIOUS_XAUTHORITY_SET=1
+  fi
+  export XAUTHORITY="$VD_DIR/Xauthority"
   # Qt wants a private runtime folder and complains in every program's
   # output when there is none.
   if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
@@ -266,6 +286,13 @@ vd_stop() {
     if [ "$VD_OWN_RUNTIME_DIR" = 1 ]; then
       unset XDG_RUNTIME_DIR
       VD_OWN_RUNTIME_DIR=0
+    fi
+    if [ "${XAUTHORITY:-}" = "$VD_DIR/Xauthority" ]; then
+      if [ "$VD_PREVIOUS_XAUTHORITY_SET" = 1 ]; then
+        export XAUTHORITY="$VD_PREVIOUS_XAUTHORITY"
+      else
+        unset XAUTHORITY
+      fi
     fi
     if [ "${DISPLAY:-}" = "$VD_DISPLAY" ]; then
       if [ "$VD_PREVIOUS_DISPLAY_SET" = 1 ]; then

@@ -1,7 +1,7 @@
 #include "tessimo/Tessimo.h"
 
 #include "ChannelStore.h"
-#include "GbkDecode.h"
+#include "platform/GbkText.h"
 #include "PictureFile.h"
 #include "TextHeight.h"
 
@@ -30,7 +30,7 @@ int GetHeightOSDTextRmOSDEx_Mult(int channel, const char *text, const char *font
         return 0;
     if (!QGuiApplication::instance())
         return TESSIMO_ERROR_NO_APPLICATION;
-    return tessimo::textHeight(tessimo::decodeGbk(text), tessimo::decodeGbk(fontName), fontSize);
+    return tessimo::textHeight(gbkToUnicode(QByteArray(text)), gbkToUnicode(QByteArray(fontName)), fontSize);
 }
 
 int AddImageItemsRmOSD_Mult(int channel, int x, int y, const char *bitmapFile)

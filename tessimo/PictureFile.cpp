@@ -1,6 +1,6 @@
 #include "PictureFile.h"
 
-#include "GbkDecode.h"
+#include "platform/GbkText.h"
 #include "tessimo/Tessimo.h"
 
 #include <QFileInfo>
@@ -11,7 +11,7 @@ int loadPicture(const char *gbkPath, QImage &image)
 {
     if (!gbkPath)
         return TESSIMO_ERROR_ARGUMENT;
-    const QString path = decodeGbk(gbkPath);
+    const QString path = gbkToUnicode(QByteArray(gbkPath));
     if (!QFileInfo(path).isFile())
         return TESSIMO_ERROR_NO_FILE;
     if (!image.load(path))

@@ -2,7 +2,7 @@
 // over to the one Library of the process. No exception leaves the library.
 #include "Vestra.h"
 
-#include "Gbk.h"
+#include "platform/GbkText.h"
 #include "Library.h"
 
 using vestra::Library;
@@ -24,7 +24,7 @@ QString wide(const VestraWideChar *text)
 
 QString ansi(const char *text)
 {
-    return vestra::fromGbk(text);
+    return gbkToUnicode(QByteArray(text));
 }
 
 template <typename Call>

@@ -91,10 +91,10 @@ int Library::InitOSDRm(WId host, bool createCrawl, bool createOverlay)
             crawl_.startThread();
     }
     if (!options_.configPath.isEmpty()) {
-        Settings defaults;
+        CrawlSettings defaults;
         defaults.topDistance = topDistance_;
-        const Settings settings = readSettings(options_.configPath, defaults);
-        writeSettings(options_.configPath, settings);
+        const CrawlSettings settings = ReadCrawlSettings(options_.configPath, defaults);
+        WriteCrawlSettings(options_.configPath, settings);
         topDistance_ = settings.topDistance;
         SetScrollFontPropertyRm(1, settings.fontName, settings.fontSize, settings.fontColour);
     }

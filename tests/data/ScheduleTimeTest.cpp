@@ -135,6 +135,12 @@ TEST(ComputeTimes, BadTimeTextIsReportedNotThrown)
         {{{"☉定时播出", "08:00:00", "00:10:00", "0"}, {"顺播", "", "ten minutes", "0"}}, 1, ScheduleEntry::ColDuration},
         {{{"☉定时播出", "08:00:00", "00:10:00", "0"}, {"顺播", "", "", "0"}}, 1, ScheduleEntry::ColDuration},
         {{{"☉定时播出", "08:00:00", "00:10:00", "0"}, {"插播", "", "00:01:00", "x"}}, 1, ScheduleEntry::ColOffset},
+        // Times too large for the counters are refused, not wrapped.
+        {{{"☉定时播出", "08:00:00", "00:10:00", "0"}, {"顺播", "", "999999:00:00", "0"}}, 1, ScheduleEntry::ColDuration},
+        {{{"☉定时播出", "08:00:00", "00:10:00", "0"}, {"插播", "", "00:01:00", "9223372036854775807"}}, 1, ScheduleEntry::ColOffset},
+        {{{"☉定时播出", "08:00:00", "00:10:00", "0"}, {"插播", "", "00:01:00", "-99999999999"}}, 1, ScheduleEntry::ColOffset},
+        {{{"☉定时播出", "08:00:00", "00:10:00", "0"}, {"插播", "", "00:01:00", "35999999"}}, 1, ScheduleEntry::ColOffset},
+        {{{"☉定时播出", "08:00:00", "9999:00:00", "0"}, {"▲跟播", "", "00:01:00", "0"}}, 0, ScheduleEntry::ColDuration},
     };
     for (const Case &c : cases) {
         ProgramSchedule list = listOf(c.rows);
@@ -174,6 +180,9 @@ TEST(ScheduleTime, FormatsAndParses)
     for (const char *bad : {"", "8", "24:00:00", "08:60:00", "08:00:00:00", "-1:00:00", "08:0a:00"})
         EXPECT_FALSE(ParseTimeOfDay(QString::fromLatin1(bad)).has_value()) << bad;
     EXPECT_EQ(ParseSeconds(QStringLiteral("25:01:01")), 90061);
+    EXPECT_EQ(ParseSeconds(QStringLiteral("9999:59:59")), kMaxScheduleSeconds);
+    for (const char *tooLong : {"10000:00:00", "596524:00:00", "999999:59:59"})
+        EXPECT_FALSE(ParseSeconds(QString::fromLatin1(tooLong)).has_value()) << tooLong;
 }
 
 TEST(ScheduleTime, ValidDateOfTheCurrentYear)

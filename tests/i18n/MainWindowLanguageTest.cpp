@@ -1,6 +1,9 @@
 #include "app/MainFormFixture.h"
 
 #include "app/AboutForm.h"
+#include "app/HdOutputForm.h"
+#include "data/TDM.h"
+#include "editors/StationLogin.h"
 
 #include "controls/PanelStatusBar.h"
 #include "i18n/CommaText.h"
@@ -14,6 +17,7 @@
 #include <QMenuBar>
 #include <QTabBar>
 #include <QTreeView>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -27,21 +31,31 @@ struct ShownText {
 // itself after the language step: its caption, the channel titles, the clip
 // types, the clock, the power-off time, the dated automatic page and the idle
 // file panel.
+std::vector<ShownText> widgetTexts(const QWidget *window, const QStringList &made = {});
+
 std::vector<ShownText> shownTexts(QMainWindow *window)
 {
-    static const QStringList made{"PC_MainControl", "TabCtrlClipTypes", "PanelClock", "LabelCloseTime"};
+    std::vector<ShownText> texts;
+    for (const QAction *top : window->menuBar()->actions()) {
+        texts.push_back({top->menu()->objectName() + QLatin1String(" menu"), top->text()});
+        for (const QAction *item : top->menu()->actions()) {
+            if (item->isVisible() && !item->isSeparator() && !item->text().trimmed().isEmpty())
+                texts.push_back({item->objectName() + QLatin1String(" item"), item->text()});
+        }
+    }
+    const std::vector<ShownText> others =
+        widgetTexts(window, {"PC_MainControl", "TabCtrlClipTypes", "PanelClock", "LabelCloseTime"});
+    texts.insert(texts.end(), others.begin(), others.end());
+    return texts;
+}
+
+std::vector<ShownText> widgetTexts(const QWidget *window, const QStringList &made)
+{
     std::vector<ShownText> texts;
     auto add = [&texts](const QObject *control, const char *what, const QString &text) {
         if (!text.trimmed().isEmpty())
             texts.push_back({control->objectName() + QLatin1String(what), text});
     };
-    for (const QAction *top : window->menuBar()->actions()) {
-        add(top->menu(), " menu", top->text());
-        for (const QAction *item : top->menu()->actions()) {
-            if (item->isVisible() && !item->isSeparator())
-                add(item, " item", item->text());
-        }
-    }
     for (const QWidget *widget : window->findChildren<QWidget *>()) {
         const bool panelLabel = qobject_cast<const PanelStatusBar *>(widget->parentWidget()) && qobject_cast<const QLabel *>(widget);
         if (made.contains(widget->objectName()) || qobject_cast<const QTabBar *>(widget) || panelLabel)
@@ -72,6 +86,21 @@ std::vector<ShownText> shownTexts(QMainWindow *window)
                 add(bar, " panel", bar->panelText(i));
         }
     }
+    return texts;
+}
+
+// A whole window: its caption, every item of its menus, pop-up menus included, and its controls' texts.
+std::vector<ShownText> everyText(const QWidget *window)
+{
+    std::vector<ShownText> texts{{window->objectName() + QLatin1String(" caption"), window->windowTitle()}};
+    for (const QMenu *menu : window->findChildren<QMenu *>()) {
+        for (const QAction *item : menu->actions()) {
+            if (!item->isSeparator())
+                texts.push_back({menu->objectName() + QLatin1Char('.') + item->objectName() + QLatin1String(" item"), item->text()});
+        }
+    }
+    const std::vector<ShownText> others = widgetTexts(window);
+    texts.insert(texts.end(), others.begin(), others.end());
     return texts;
 }
 
@@ -194,4 +223,55 @@ TEST_F(MainWindowLanguage, AboutBoxTakesItsTextsBeforeTheProductName)
     TAboutForm about(QStringLiteral("Solvane"), QString(), root.filePath(QStringLiteral("prog/")));
     EXPECT_EQ(about.windowTitle(), QStringLiteral("About"));
     EXPECT_EQ(about.findChild<QLabel *>("LabelApp")->text(), QStringLiteral("Solvane"));
+}
+
+// In English no window that exists shows a designed Chinese text: the main
+// window's pop-up menus, the output window, the login and the user window.
+TEST_F(MainWindowLanguage, EnglishReachesEveryWindowAndPopUpMenu)
+{
+    writeConfig("[Common]\r\nChannels=1\r\n[Channel0]\r\nTitle=Morning\r\n");
+    chooseLanguage("ENGLISH");
+    installShippedEnglish();
+    create(twoMonitors());
+    show();
+    std::vector<ShownText> texts = shownTexts(form.get());
+    for (const char *popUp : {"PM_StartAll", "PopupMenuSchedule"}) {
+        for (const QAction *item : child<QMenu>(popUp)->actions()) {
+            if (!item->isSeparator())
+                texts.push_back({QLatin1String(popUp) + QLatin1Char('.') + item->objectName() + QLatin1String(" item"), item->text()});
+        }
+    }
+    const std::vector<ShownText> output = everyText(form->hdOutput());
+    texts.insert(texts.end(), output.begin(), output.end());
+
+    TDM dm(root.filePath(QStringLiteral("prog/ClipBaseM.dat")));
+    ASSERT_TRUE(dm.connected());
+    auto collectModal = [&texts] {
+        QTimer::singleShot(0, [&texts] {
+            QWidget *window = QApplication::activeModalWidget();
+            ASSERT_NE(window, nullptr);
+            const std::vector<ShownText> shown = everyText(window);
+            texts.insert(texts.end(), shown.begin(), shown.end());
+            window->close();
+            if (auto *dialog = qobject_cast<QDialog *>(window); dialog && dialog->isVisible())
+                dialog->done(QDialog::Rejected);
+        });
+    };
+    const QString programDir = root.filePath(QStringLiteral("prog/"));
+    collectModal();
+    ShowUserManagement(dm, messages, clock, nullptr, programDir);
+    collectModal();
+    MakeLoginPrompt(dm, messages, clock, [] { return true; }, programDir)(nullptr, true);
+
+    QStringList sections;
+    for (const ShownText &text : texts)
+        sections << text.where.section(QLatin1Char(' '), 0, 0);
+    for (const char *expected : {"PM_StartAll.PM_StartAll_Play", "PopupMenuSchedule.PopupMenuSchedule_StartAll",
+                                 "THDMIForm", "TUserForm", "TLoginForm"})
+        EXPECT_TRUE(sections.contains(QString::fromLatin1(expected))) << expected;
+    for (const ShownText &text : texts) {
+        if (text.where.startsWith(QLatin1String("LabelDuration")))
+            continue;
+        EXPECT_FALSE(hasChinese(text.text)) << text.where.toStdString() << ": " << text.text.toStdString();
+    }
 }

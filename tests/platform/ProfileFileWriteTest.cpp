@@ -115,3 +115,34 @@ TEST_F(ProfileWrite, FailedSaveReturnsFalseAndLeavesWhatWasThere)
 }
 
 } // namespace
+
+TEST_F(ProfileWrite, WriteThatWouldNotReadBackIsRefused)
+{
+    struct Case {
+        QString section, key, value;
+    };
+    const Case cases[] = {
+        {u"Channel0"_s, u"Title"_s, u"News\r\n[Evil]\r\nAutoRun=1"_s},
+        {u"Channel0"_s, u"Title"_s, u"News\nAutoRun=1"_s},
+        {u"Channel0"_s, u"Title"_s, u"News\rAutoRun=1"_s},
+        {u"Channel0]\r\nAutoRun=1\r\n[X"_s, u"Title"_s, u"News"_s},
+        {u"Chan]nel0"_s, u"Title"_s, u"News"_s},
+        {u"Channel0"_s, u"Title=AutoRun"_s, u"1"_s},
+        {u"Channel0"_s, u"[Evil]"_s, u"1"_s},
+        {u"Channel0"_s, u";Title"_s, u"1"_s},
+        {u"Channel0"_s, u"Ti\ntle"_s, u"1"_s},
+    };
+    const QByteArray before = "[Channel0]\r\nTitle=Old\r\n";
+    for (const Case &c : cases) {
+        ProfileFile p(prepare(before));
+        EXPECT_FALSE(p.writeString(c.section, c.key, c.value)) << c.section.toStdString() << c.key.toStdString();
+        EXPECT_EQ(saved(p), before) << c.section.toStdString() << c.key.toStdString();
+        const ProfileFile reread(p.path());
+        EXPECT_FALSE(reread.sectionExists(u"Evil"_s));
+        EXPECT_EQ(reread.readString(u"Channel0"_s, u"AutoRun"_s, u"none"_s), u"none"_s);
+    }
+    ProfileFile p(prepare(before));
+    EXPECT_TRUE(p.writeString(u"Channel0"_s, u"Title"_s, u"a = b ; [c]"_s)) << "'=', ';' and brackets are fine in a value";
+    ASSERT_TRUE(p.save());
+    EXPECT_EQ(ProfileFile(p.path()).readString(u"Channel0"_s, u"Title"_s, {}), u"a = b ; [c]"_s);
+}

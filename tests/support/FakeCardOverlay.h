@@ -1,6 +1,6 @@
 #pragma once
 
-#include "overlay/CardOverlay.h"
+#include "playout/CardOverlay.h"
 
 #include <QString>
 #include <ostream>

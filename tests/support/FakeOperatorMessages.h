@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/OperatorMessages.h"
+#include "platform/OperatorMessages.h"
 
 #include <QString>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "overlay/OverlayLibrary.h"
+#include "playout/OverlayLibrary.h"
 
 #include <QStringList>
 
@@ -19,9 +19,9 @@ public:
     int cornerSize = 0;
     int textSends = 0;
 
-    int InitOSDRm(QWidget *, bool, bool) override { return log("InitOSDRm", 0); }
+    int InitOSDRm(WId, bool, bool) override { return log("InitOSDRm", 0); }
     int FreeOSDRm() override { return log("FreeOSDRm", 0); }
-    void SetHandleOSDRm(QWidget *) override { log("SetHandleOSDRm", 0); }
+    void SetHandleOSDRm(WId) override { log("SetHandleOSDRm", 0); }
     void SetScrollBackColor(std::uint32_t) override {}
     int SetScrollFontPropertyRm(int, const QString &, int, std::uint32_t) override { return log("SetScrollFontPropertyRm", 1); }
     int SetScrollTextTopDistance(int) override { return 0; }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "overlay/OverlayLibrary.h"
+#include "playout/OverlayLibrary.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -9,16 +9,16 @@
 class RecordingOverlayLibrary final : public OverlayLibrary {
 public:
     QStringList calls;
-    QWidget *host = nullptr;
-    QWidget *output = nullptr;
+    WId host = 0;
+    WId output = 0;
 
-    int InitOSDRm(QWidget *h, bool crawl, bool overlay) override
+    int InitOSDRm(WId h, bool crawl, bool overlay) override
     {
         host = h;
         return log(QStringLiteral("InitOSDRm(%1,%2)").arg(crawl).arg(overlay), 0);
     }
     int FreeOSDRm() override { return log(QStringLiteral("FreeOSDRm"), 0); }
-    void SetHandleOSDRm(QWidget *o) override
+    void SetHandleOSDRm(WId o) override
     {
         output = o;
         log(QStringLiteral("SetHandleOSDRm"), 0);

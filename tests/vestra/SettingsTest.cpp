@@ -1,7 +1,7 @@
 #include "LibraryFixture.h"
 
-#include "Gbk.h"
-#include "Settings.h"
+#include "platform/CrawlSettingsFile.h"
+#include "platform/GbkText.h"
 
 #include <QFile>
 #include <QFontInfo>
@@ -27,7 +27,7 @@ TEST_F(LibraryFixture, MissingConfigurationFileIsCreatedWithTheFourDefaults)
 {
     init();
     const QByteArray expected = "[common]\r\nTopDis=5\r\nScrollFontSize=40\r\nScrollFontName=" +
-                                vestra::toGbk(QStringLiteral("方正准圆简体")) + "\r\nScrollFontColor=16777215\r\n";
+                                unicodeToGbk(QStringLiteral("方正准圆简体")) + "\r\nScrollFontColor=16777215\r\n";
     EXPECT_EQ(readAll(configPath()), expected);
     EXPECT_EQ(library->topDistance(), 5);
     EXPECT_EQ(library->crawlFont().pointSize(), 40);
@@ -38,13 +38,13 @@ TEST_F(LibraryFixture, MissingConfigurationFileIsCreatedWithTheFourDefaults)
 TEST_F(LibraryFixture, ConfigurationValuesApplyAndOtherLinesStay)
 {
     write(configPath(), "; kept\r\n[Other]\r\nA=1\r\n[COMMON]\r\ntopdis = 70\r\nScrollFontSize=22\r\nScrollFontName=" +
-                            vestra::toGbk(QStringLiteral("黑体")) + "\r\nScrollFontColor=$0000FF\r\n");
+                            unicodeToGbk(QStringLiteral("黑体")) + "\r\nScrollFontColor=$0000FF\r\n");
     init();
     EXPECT_EQ(library->topDistance(), 70);
     EXPECT_EQ(library->crawlFont().pointSize(), 22);
     EXPECT_EQ(library->crawlFont().family(), QStringLiteral("黑体"));
     EXPECT_EQ(library->crawlColour(), QColor(Qt::red)) << "0x0000FF is red in 0x00BBGGRR";
-    const QString text = vestra::fromGbk(readAll(configPath()).constData());
+    const QString text = gbkToUnicode(readAll(configPath()));
     EXPECT_TRUE(text.startsWith(QStringLiteral("; kept\r\n[Other]\r\nA=1\r\n[COMMON]\r\n"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("ScrollFontColor=255\r\n"))) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("TopDis"), Qt::CaseInsensitive), 1);
@@ -58,7 +58,7 @@ TEST_F(LibraryFixture, GarbageConfigurationValuesKeepTheDefaults)
     EXPECT_EQ(library->topDistance(), 5);
     EXPECT_EQ(library->crawlFont().pointSize(), 40);
     EXPECT_EQ(library->crawlColour(), QColor(Qt::white));
-    const vestra::Settings written = vestra::readSettings(configPath(), {});
+    const CrawlSettings written = ReadCrawlSettings(configPath(), {});
     EXPECT_EQ(written.topDistance, 5);
     EXPECT_EQ(written.fontSize, 40);
     EXPECT_EQ(written.fontName, QStringLiteral("方正准圆简体"));

@@ -88,8 +88,8 @@ TEST_F(StationOverlay, FirstShowLaysTheStopPictureOverTheOutputAndClosingFreesTh
                                  QStringLiteral("ClearBufferRmOSDRm"),
                                  QStringLiteral("UpdateBufferRmOSDRm"),
                              }));
-    EXPECT_EQ(overlay.host, form.get());
-    EXPECT_EQ(overlay.output, form->hdOutput());
+    EXPECT_EQ(overlay.host, form->winId());
+    EXPECT_EQ(overlay.output, form->hdOutput()->winId());
     EXPECT_TRUE(form->hdOutput()->isVisible());
 
     form->hide();

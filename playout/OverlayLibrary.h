@@ -1,22 +1,22 @@
 #pragma once
 
 #include <QString>
+#include <qwindowdefs.h>
 
 #include <cstdint>
-
-class QWidget;
 
 // The station's view of the overlay library that draws over the HD output:
 // the calls the station makes, named after the library's exports. Texts are
 // handed over as QString; the implementation converts them (UTF-16 or GBK).
 // Results follow the library: negative without the window a call needs.
+// Windows are named by their window system ids, so the core needs no widgets.
 class OverlayLibrary {
 public:
     virtual ~OverlayLibrary() = default;
 
-    virtual int InitOSDRm(QWidget *host, bool crawlWindow, bool overlayWindow) = 0;
+    virtual int InitOSDRm(WId host, bool crawlWindow, bool overlayWindow) = 0;
     virtual int FreeOSDRm() = 0;
-    virtual void SetHandleOSDRm(QWidget *output) = 0;
+    virtual void SetHandleOSDRm(WId output) = 0;
     virtual void SetScrollBackColor(std::uint32_t colour) = 0;
     virtual int SetScrollFontPropertyRm(int crawl, const QString &fontName, int size, std::uint32_t colour) = 0;
     virtual int SetScrollTextTopDistance(int distance) = 0;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "player/DSVodPlayer.h"
+
+#include <gst/video/videooverlay.h>
+
+// The time of the newest frame the player's video sink has shown; GST_CLOCK_TIME_NONE while none.
+inline GstClockTime NewestFrame(TDSVodPlayer &player)
+{
+    if (!player.Graph())
+        return GST_CLOCK_TIME_NONE;
+    GstElement *sink = gst_bin_get_by_interface(GST_BIN(player.Graph()->pipeline()), GST_TYPE_VIDEO_OVERLAY);
+    if (!sink)
+        return GST_CLOCK_TIME_NONE;
+    GstSample *sample = nullptr;
+    g_object_get(sink, "last-sample", &sample, nullptr);
+    gst_object_unref(sink);
+    if (!sample)
+        return GST_CLOCK_TIME_NONE;
+    const GstClockTime pts = GST_BUFFER_PTS(gst_sample_get_buffer(sample));
+    gst_sample_unref(sample);
+    return pts;
+}
