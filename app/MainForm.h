@@ -75,6 +75,9 @@ private:
     void buildPages();
     void bindChannel(int channel);
     void BuildEngineMenus();
+    // MainFormParams.cpp
+    void ID_SET_OPTIONSClick();
+    void afterParametersConfirmed();
     void refreshCloseTime();
     void LoadClipTypeTabs();
     void refreshClock();

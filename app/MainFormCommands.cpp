@@ -71,6 +71,10 @@ void TR6400Form::buildMenus()
         connect(menuItem(settings, name, QString::fromUtf8(caption)), &QAction::triggered, this,
                 [this, command] { gatedCommand(command); });
     }
+    connect(this, &TR6400Form::commandAccepted, this, [this](const QString &command) {
+        if (command == QLatin1String("ID_SET_OPTIONS"))
+            ID_SET_OPTIONSClick();
+    });
 
     connect(this, &TR6400Form::commandAccepted, this, [this](const QString &command) {
         if (command == QLatin1String("ID_SET_CLIP"))

@@ -40,5 +40,6 @@ struct StationServices {
     std::function<void(QWidget *parent)> openClipLibrary;     // TManageForm
     ClipLibraryServices *clipLibrary = nullptr;  // the clip pane's grid and commands; no pane grid without it
     std::function<void(QWidget *parent, int channel)> openScheduleDesigner;  // TDesignForm, on the active channel
+    std::function<bool(QWidget *parent)> openParameters;      // TParamsForm; true when confirmed
     std::function<std::unique_ptr<TDSVodPlayer>()> makePlayer;  // one per channel; none when empty
 };

@@ -7,11 +7,13 @@
 #include "editors/ClipLibraryServices.h"
 #include "editors/ManageForm.h"
 #include "editors/DesignForm.h"
+#include "editors/ParamsForm.h"
 #include "editors/StationLogin.h"
 #include "i18n/LanguageFiles.h"
 #include "i18n/Multilanguage.h"
 #include "overlay/TessimoCardOverlay.h"
 #include "overlay/VestraOverlayLibrary.h"
+#include "platform/AutostartEntry.h"
 #include "platform/Clock.h"
 #include "platform/CloseRequest.h"
 #include "platform/PinyinComponent.h"
@@ -49,6 +51,18 @@ QList<QRect> monitorRects()
     for (const QScreen *screen : screens)
         rects << screen->geometry();
     return rects;
+}
+
+// The variables that choose the station's folders, as this run has them, for
+// the start with the desktop session.
+AutostartEntry::Environment StationEnvironment()
+{
+    AutostartEntry::Environment environment;
+    for (const char *name : {"RAVELLE_HOME", "RAVELLE_SYSDIR", "RAVELLE_HIVE"}) {
+        if (qEnvironmentVariableIsSet(name))
+            environment.append({QString::fromLatin1(name), QFileInfo(qEnvironmentVariable(name)).absoluteFilePath()});
+    }
+    return environment;
 }
 
 }  // namespace
@@ -103,6 +117,17 @@ int main(int argc, char **argv)
     ClipLibraryServices clipLibrary = StationClipLibrary(dataModule, messages, station.paths.programDir, station.params.PlayMode);
     services.openClipLibrary = [&](QWidget *parent) { ShowClipLibrary(clipLibrary, parent); };
     services.clipLibrary = &clipLibrary;
+    const AutostartEntry autostart(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
+                                   AutostartEntry::DefaultFolder(), StationEnvironment());
+    services.openParameters = [&](QWidget *parent) {
+        ParamsFormServices params;
+        params.station = &station;
+        params.dataModule = &dataModule;
+        params.startupShortcut = [&autostart](int action) { return StartupShortcut(autostart, action); };
+        params.warn = [&messages](QWidget *w, const QString &caption, const QString &text) { messages.warning(w, caption, text); };
+        params.portDevice = [&port1](const QString &name) { return port1.devicePath(name.mid(3).toInt()); };
+        return ShowParamsForm(params, parent);
+    };
     services.makePlayer = [] { return std::make_unique<TDSVodPlayer>(); };
     services.openScheduleDesigner = [&](QWidget *parent, int channel) {
         ScheduleDesignerServices designer;

@@ -155,6 +155,12 @@ void LoadTodayShutdown(Station &station, const QDateTime &now)
 bool SaveConfiguration(const Station &station)
 {
     ProfileFile ini(station.paths.configFile());
+    WriteStationSettings(ini, station);
+    return ini.save();
+}
+
+void WriteStationSettings(ProfileFile &ini, const Station &station)
+{
     ini.writeBool(kCommon, QStringLiteral("ShieldkeyFlag"), station.params.ShieldkeyFlag);
     ini.writeBool(kCommon, QStringLiteral("ScheduleClean"), station.params.ScheduleClean);
     ini.writeInteger(kCommon, QStringLiteral("PlayMode"), station.params.PlayMode);
@@ -175,7 +181,6 @@ bool SaveConfiguration(const Station &station)
         ini.writeInteger(s, QStringLiteral("OsdLogoY"), c.OsdLogoY);
         ini.writeInteger(s, QStringLiteral("Comm32ID"), c.Comm32ID);
     }
-    return ini.save();
 }
 
 bool SaveChannelOverlaySettings(const Station &station, int channel)

@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 
+class ProfileFile;
+
 // Reading and writing the station's configuration and branding files.
 
 // Channel count from key Channels of section Common, clamped into 1..10.
@@ -15,6 +17,8 @@ void LoadTodayShutdown(Station &station, const QDateTime &now);
 
 // The station save: Common, Share and each channel's station keys.
 bool SaveConfiguration(const Station &station);
+// What the station save writes, into a file the caller saves.
+void WriteStationSettings(ProfileFile &ini, const Station &station);
 // The overlay save of one channel, then the overlay library's settings from channel 0.
 bool SaveChannelOverlaySettings(const Station &station, int channel);
 

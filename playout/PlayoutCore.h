@@ -64,6 +64,8 @@ public:
     // picture until a channel plays; freed at closing. Nothing without one.
     void StartOverlays(WId host, WId output);
     void StopOverlays();
+    // The overlay library while it runs, else none.
+    OverlayLibrary *runningOverlays() const { return overlaysStarted_ ? services_.overlay : nullptr; }
 
     // Schedules of today.
     void LoadTodaySchedule(int c);

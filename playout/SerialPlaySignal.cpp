@@ -30,32 +30,36 @@ void SerialPlaySignal::openSerialPorts()
     assignPorts(true);
 }
 
-void SerialPlaySignal::reopenSerialPorts()
+QStringList SerialPlaySignal::reopenSerialPorts()
 {
-    if (enabled_)
-        assignPorts(false);
+    return enabled_ ? assignPorts(false) : QStringList();
 }
 
-void SerialPlaySignal::assignPorts(bool dropLine)
+QStringList SerialPlaySignal::assignPorts(bool dropLine)
 {
+    QStringList failed;
     if (channelCount_ < 1)
-        return;
+        return failed;
     const int port1Position = channels_(0).comm32Id;
     const int port2Position = channelCount_ > 1 ? channels_(1).comm32Id : -1;
     for (int position = 0; position < portNames_.size(); ++position) {
         const int number = portNames_.at(position).mid(3).toInt();
-        if (position == port1Position)
-            assignPort(port1_, number, dropLine);
-        if (position == port2Position)
-            assignPort(port2_, number, dropLine);
+        if (position == port1Position && !assignPort(port1_, number, dropLine))
+            failed << portNames_.at(position);
+        if (position == port2Position && !assignPort(port2_, number, dropLine))
+            failed << portNames_.at(position);
     }
+    return failed;
 }
 
-void SerialPlaySignal::assignPort(SerialPort &port, int portNumber, bool dropLine)
+bool SerialPlaySignal::assignPort(SerialPort &port, int portNumber, bool dropLine)
 {
     port.close();
-    if (port.open(portNumber) && dropLine)
+    if (!port.open(portNumber))
+        return false;
+    if (dropLine)
         port.setRts(false);
+    return true;
 }
 
 void SerialPlaySignal::applyArmedSend()

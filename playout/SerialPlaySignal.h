@@ -34,8 +34,8 @@ public:
     // object, then opens each channel's port with the line dropped.
     void openSerialPorts();
     // After the channel settings changed: opens each channel's port again
-    // without setting its line.
-    void reopenSerialPorts();
+    // without setting its line. The names of the ports that would not open.
+    QStringList reopenSerialPorts();
     void closeSerialPorts();
 
     // Names the channel whose level the next applyArmedSend() applies; the last
@@ -48,8 +48,9 @@ public:
     const QStringList &portNames() const { return portNames_; }
 
 private:
-    void assignPorts(bool dropLine);
-    static void assignPort(SerialPort &port, int portNumber, bool dropLine);
+    // The names of the ports that would not open.
+    QStringList assignPorts(bool dropLine);
+    static bool assignPort(SerialPort &port, int portNumber, bool dropLine);
 
     SerialPort &port1_;
     SerialPort &port2_;

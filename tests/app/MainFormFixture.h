@@ -28,6 +28,7 @@ protected:
     FakeSerialPort port1;
     FakeSerialPort port2;
     std::vector<QUrl> openedUrls;
+    std::function<bool(QWidget *parent)> openParameters;  // the parameters dialog; none: cancelled
     std::unique_ptr<TR6400Form> form;
     std::function<void(StationServices &)> moreServices;  // what a test adds before the window is made
 
@@ -61,6 +62,7 @@ protected:
         services.openUrl = [this](const QUrl &url) { openedUrls.push_back(url); };
         if (moreServices)
             moreServices(services);
+        services.openParameters = [this](QWidget *parent) { return openParameters && openParameters(parent); };
         form = std::make_unique<TR6400Form>(services);
     }
 

@@ -34,6 +34,8 @@ public:
         return open_;
     }
     int portNumber() const override { return number_; }
+    // A device that comes or goes while the station runs.
+    void setUsable(std::set<int> usable) { usable_ = std::move(usable); }
 
     std::vector<std::string> log;
     bool rtsRaised = false;

@@ -1,0 +1,43 @@
+// The station parameters command and what follows its confirmation.
+#include "app/MainForm.h"
+#include "app/OperatorMessages.h"
+#include "data/Configuration.h"
+#include "data/Station.h"
+#include "platform/Clock.h"
+#include "playout/LogoRefresh.h"
+#include "playout/PlayoutCore.h"
+#include "playout/SerialPlaySignal.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTabWidget>
+
+void TR6400Form::ID_SET_OPTIONSClick()
+{
+    if (services_.openParameters && services_.openParameters(this))
+        afterParametersConfirmed();
+}
+
+// The new settings reach the running station: today's power-off, the channel
+// titles, the logos of the playing channels and the serial ports.
+void TR6400Form::afterParametersConfirmed()
+{
+    Station &station = *services_.station;
+    LoadTodayShutdown(station, services_.clock->now());
+    refreshCloseTime();
+
+    const QList<QAction *> engineItems = PopupMenuSchedule->actions();
+    for (int k = 0; k < station.channelCount; ++k) {
+        const QString &title = station.channels[std::size_t(k)].Title;
+        PC_MainControl->setTabText(k, title);
+        if (k < engineItems.size())
+            engineItems.at(k)->setText(title);
+    }
+
+    ReapplyLogos(station, core_->runningOverlays(), *services_.cardOverlay);
+
+    const QStringList failedPorts = playSignal_->reopenSerialPorts();
+    if (!failedPorts.isEmpty())
+        services_.messages->warning(this, ProductName(),
+                                    QStringLiteral("串口 %1 无法打开，外设的播出信号不可用。").arg(failedPorts.join(QStringLiteral("、"))));
+}

@@ -1,0 +1,436 @@
+#include "editors/ParamsForm.h"
+
+#include "data/Station.h"
+#include "data/TDM.h"
+#include "editors/AccessibleNames.h"
+#include "editors/EditTitleForm.h"
+#include "i18n/Multilanguage.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimeEdit>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kFieldLength = 16;
+constexpr int kXRole = Qt::UserRole;
+constexpr int kYRole = Qt::UserRole + 1;
+constexpr int kStartUpRole = Qt::UserRole + 2;
+const QString kTimeFormat = QStringLiteral("HH:mm:ss");
+
+template <typename T>
+T *named(T *widget, const char *name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption)
+{
+    auto *b = named(new QPushButton(caption, parent), name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QWidget *page(QTabWidget *pages, const char *name, const QString &caption)
+{
+    auto *p = named(new QWidget(pages), name);
+    pages->addTab(p, caption);
+    return p;
+}
+
+QString chooseFolder(QWidget *parent, const QString &start)
+{
+    return QFileDialog::getExistingDirectory(parent, QString(), start);
+}
+
+}  // namespace
+
+TParamsForm::TParamsForm(ParamsFormServices services, QWidget *parent) : QDialog(parent), services_(std::move(services))
+{
+    setObjectName(QStringLiteral("TParamsForm"));
+    setWindowTitle(QStringLiteral("系统参数设置"));
+    setModal(true);
+    resize(620, 480);
+    if (!services_.chooseFolder)
+        services_.chooseFolder = chooseFolder;
+    if (!services_.chooseLogo)
+        services_.chooseLogo = ChooseLogoBitmap;
+
+    PC_Params = named(new QTabWidget(this), "PC_Params");
+    buildChannelPage();
+    buildParamsPage();
+    buildPathPage();
+    buildDevicePage();
+    BtnOK = button(this, "BtnOK", QStringLiteral("确定"));
+    BtnCancel = button(this, "BtnCancel", QStringLiteral("取消"));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(BtnOK);
+    buttons->addWidget(BtnCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(PC_Params, 1);
+    layout->addLayout(buttons);
+
+    connect(BtnOK, &QPushButton::clicked, this, &TParamsForm::BtnOKClick);
+    connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    AttachMultilanguage(this, services_.station->paths.programDir);
+    fill();
+    NameControlsForAccessibility(this);
+    for (int day = 0; day < 7; ++day)
+        DTP_Week[day]->setAccessibleName(CB_Week[day]->text());
+}
+
+void TParamsForm::buildChannelPage()
+{
+    TabSheetChannel = page(PC_Params, "TabSheetChannel", QStringLiteral("频道设置"));
+    LV_Channel = named(new QTreeWidget(TabSheetChannel), "LV_Channel");
+    LV_Channel->setHeaderLabels({QStringLiteral("频道名称"), QStringLiteral("启动方式"), QStringLiteral("台标文件"),
+                                 QStringLiteral("屏幕坐标")});
+    LV_Channel->setRootIsDecorated(false);
+    LV_Channel->setToolTip(QStringLiteral("双击条目弹出设置对话框"));
+    LV_Channel->header()->resizeSection(0, 150);
+    LV_Channel->header()->resizeSection(1, 90);
+    LV_Channel->header()->resizeSection(2, 220);
+    startModeTexts_ = named(new QComboBox(TabSheetChannel), "CB_StartModeText");
+    startModeTexts_->addItems({QStringLiteral("手动启动"), QStringLiteral("自动启动")});
+    startModeTexts_->hide();
+    auto *layout = new QVBoxLayout(TabSheetChannel);
+    layout->addWidget(LV_Channel);
+    connect(LV_Channel, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem *item) { LV_ChannelDblClick(LV_Channel->indexOfTopLevelItem(item)); });
+}
+
+void TParamsForm::buildParamsPage()
+{
+    TabSheetParams = page(PC_Params, "TabSheetParams", QStringLiteral("参数设置"));
+
+    GB_ShutDown = named(new QGroupBox(QStringLiteral("定时关机"), TabSheetParams), "GB_ShutDown");
+    auto *week = new QGridLayout(GB_ShutDown);
+    static const char *const dayNames[7] = {"星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"};
+    for (int day = 0; day < 7; ++day) {
+        CB_Week[day] = new QCheckBox(QString::fromUtf8(dayNames[day]), GB_ShutDown);
+        CB_Week[day]->setObjectName(QStringLiteral("CB_Week%1").arg(day));
+        DTP_Week[day] = new QTimeEdit(GB_ShutDown);
+        DTP_Week[day]->setObjectName(QStringLiteral("DTP_Week%1").arg(day));
+        DTP_Week[day]->setDisplayFormat(kTimeFormat);
+        week->addWidget(CB_Week[day], day, 0);
+        week->addWidget(DTP_Week[day], day, 1);
+    }
+
+    GB_System = named(new QGroupBox(QStringLiteral("系统参数"), TabSheetParams), "GB_System");
+    CB_ScheduleClean = named(new QCheckBox(QStringLiteral("自动清理一个星期前的制单节目"), GB_System), "CB_ScheduleClean");
+    CB_AutoRun = named(new QCheckBox(QStringLiteral("开机自动加载"), GB_System), "CB_AutoRun");
+    CB_AutoLogin = named(new QCheckBox(QStringLiteral("用户自动登陆"), GB_System), "CB_AutoLogin");
+    EditAutoUser = named(new QLineEdit(GB_System), "EditAutoUser");
+    EditAutoUser->setMaxLength(kFieldLength);
+    EditAutoPassword = named(new QLineEdit(GB_System), "EditAutoPassword");
+    EditAutoPassword->setMaxLength(kFieldLength);
+    EditAutoPassword->setEchoMode(QLineEdit::Password);
+    CB_ShieldKey = named(new QCheckBox(QStringLiteral("屏蔽系统热键"), GB_System), "CB_ShieldKey");
+    auto *userLabel = new QLabel(QStringLiteral("用户名："), GB_System);  // the edits' own labels
+    userLabel->setBuddy(EditAutoUser);
+    auto *passwordLabel = new QLabel(QStringLiteral("密码："), GB_System);
+    passwordLabel->setBuddy(EditAutoPassword);
+    auto *system = new QGridLayout(GB_System);
+    system->addWidget(CB_ScheduleClean, 0, 0, 1, 2);
+    system->addWidget(CB_AutoRun, 1, 0, 1, 2);
+    system->addWidget(CB_AutoLogin, 2, 0, 1, 2);
+    system->addWidget(userLabel, 3, 0);
+    system->addWidget(EditAutoUser, 3, 1);
+    system->addWidget(passwordLabel, 4, 0);
+    system->addWidget(EditAutoPassword, 4, 1);
+    system->addWidget(CB_ShieldKey, 5, 0, 1, 2);
+    system->setRowStretch(6, 1);
+
+    // The output mode is fixed at every start; its choice is kept but not shown.
+    RG_PlayMode = named(new QGroupBox(QStringLiteral("播出方式选择(需要重启程序)"), TabSheetParams), "RG_PlayMode");
+    playModes_ = new QButtonGroup(RG_PlayMode);
+    auto *modes = new QVBoxLayout(RG_PlayMode);
+    const QString modeTexts[] = {QStringLiteral("1、解压卡输出"), QStringLiteral("2、高  清输出")};
+    for (int i = 0; i < 2; ++i) {
+        auto *mode = new QRadioButton(modeTexts[i], RG_PlayMode);
+        playModes_->addButton(mode, i);
+        modes->addWidget(mode);
+    }
+    RG_PlayMode->hide();
+
+    auto *layout = new QHBoxLayout(TabSheetParams);
+    layout->addWidget(GB_ShutDown);
+    layout->addWidget(GB_System, 1);
+
+    connect(CB_AutoLogin, &QCheckBox::toggled, this, [this](bool on) {
+        if (on)
+            EditAutoUser->setFocus();
+    });
+    connect(EditAutoUser, &QLineEdit::returnPressed, EditAutoPassword, qOverload<>(&QWidget::setFocus));
+}
+
+void TParamsForm::buildPathPage()
+{
+    TabSheetPath = page(PC_Params, "TabSheetPath", QStringLiteral("搜索路径设置"));
+    LB_SearchPath = named(new QListWidget(TabSheetPath), "LB_SearchPath");
+    BtnAddPath = button(TabSheetPath, "BtnAddPath", QStringLiteral("添加"));
+    BtnDeletePath = button(TabSheetPath, "BtnDeletePath", QStringLiteral("删除"));
+    BtnClearPath = button(TabSheetPath, "BtnClearPath", QStringLiteral("清空"));
+    auto *note = named(new QLabel(QStringLiteral("当视频文件移动或改变目录名称，无需重新添加节目，增加搜索路径就可以正常播放。"),
+                                  TabSheetPath),
+                       "LabelPathNote");
+    note->setWordWrap(true);
+    // The mark of a path whose folder is not there; shown only beside such paths.
+    missingPathMark_ = named(new QLabel(QStringLiteral("（路径不存在）"), TabSheetPath), "LabelPathMissing");
+    missingPathMark_->hide();
+
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(BtnAddPath);
+    buttons->addWidget(BtnDeletePath);
+    buttons->addWidget(BtnClearPath);
+    buttons->addStretch(1);
+    auto *row = new QHBoxLayout;
+    row->addWidget(LB_SearchPath, 1);
+    row->addLayout(buttons);
+    auto *layout = new QVBoxLayout(TabSheetPath);
+    layout->addLayout(row, 1);
+    layout->addWidget(note);
+
+    connect(BtnAddPath, &QPushButton::clicked, this, &TParamsForm::BtnAddPathClick);
+    connect(BtnDeletePath, &QPushButton::clicked, this, &TParamsForm::BtnDeletePathClick);
+    connect(BtnClearPath, &QPushButton::clicked, this, &TParamsForm::BtnClearPathClick);
+}
+
+void TParamsForm::buildDevicePage()
+{
+    TabSheetDevice = page(PC_Params, "TabSheetDevice", QStringLiteral("外设控制"));
+    CB_Comm1 = named(new QComboBox(TabSheetDevice), "CB_Comm1");
+    CB_Comm2 = named(new QComboBox(TabSheetDevice), "CB_Comm2");
+    auto *label1 = named(new QLabel(QStringLiteral("串口选择设备一："), TabSheetDevice), "LabelComm1");
+    label1->setBuddy(CB_Comm1);
+    auto *label2 = named(new QLabel(QStringLiteral("串口选择设备二："), TabSheetDevice), "LabelComm2");
+    label2->setBuddy(CB_Comm2);
+    auto *layout = new QGridLayout(TabSheetDevice);
+    layout->addWidget(label1, 0, 0);
+    layout->addWidget(CB_Comm1, 0, 1);
+    layout->addWidget(label2, 1, 0);
+    layout->addWidget(CB_Comm2, 1, 1);
+    layout->setRowStretch(2, 1);
+    layout->setColumnStretch(1, 1);
+}
+
+void TParamsForm::fill()
+{
+    const Station &station = *services_.station;
+    opened_ = ReadStationParameters(station, services_.startupShortcut && services_.startupShortcut(0));
+
+    if (!station.COM32)
+        PC_Params->removeTab(PC_Params->indexOf(TabSheetDevice));
+    PC_Params->setCurrentIndex(0);
+
+    for (int k = 0; k < int(opened_.channels.size()); ++k)
+        showChannelRow(k, opened_.channels[std::size_t(k)]);
+    if (LV_Channel->topLevelItemCount() > 0)
+        LV_Channel->setCurrentItem(LV_Channel->topLevelItem(0));
+
+    CB_ShieldKey->setChecked(opened_.shieldKeys);
+    CB_ScheduleClean->setChecked(opened_.scheduleClean);
+    {
+        const QSignalBlocker quiet(CB_AutoLogin);
+        CB_AutoLogin->setChecked(opened_.autoLogin);
+    }
+    EditAutoUser->setText(opened_.autoUser);
+    // No password is kept for the automatic login; the field stays empty.
+    EditAutoPassword->clear();
+    if (QAbstractButton *mode = playModes_->button(opened_.playMode))
+        mode->setChecked(true);
+    CB_AutoRun->setChecked(opened_.startWithSystem);
+
+    for (const QString &path : opened_.searchPaths)
+        addPathRow(path);
+
+    auto portText = [this](const QString &name) {
+        const QString device = services_.portDevice ? services_.portDevice(name) : QString();
+        return device.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(name, device);
+    };
+    for (const QString &name : station.serialPorts)
+        CB_Comm1->addItem(portText(name));
+    if (station.serialPorts.size() > 1) {
+        for (const QString &name : station.serialPorts)
+            CB_Comm2->addItem(portText(name));
+    }
+    // The second device belongs to channel 1.
+    CB_Comm2->setEnabled(station.serialPorts.size() > 1 && opened_.channels.size() > 1);
+    CB_Comm1->setCurrentIndex(opened_.port1 < CB_Comm1->count() ? opened_.port1 : -1);
+    if (opened_.channels.size() > 1)
+        CB_Comm2->setCurrentIndex(opened_.port2 < CB_Comm2->count() ? opened_.port2 : -1);
+    else
+        CB_Comm2->setCurrentIndex(-1);
+
+    for (int day = 0; day < 7; ++day) {
+        const WeekdayShutdown &d = opened_.shutdown[std::size_t(day)];
+        CB_Week[day]->setChecked(d.enabled);
+        DTP_Week[day]->setTime(QTime::fromString(d.time, kTimeFormat));
+    }
+}
+
+void TParamsForm::showChannelRow(int row, const ChannelParameters &channel)
+{
+    QTreeWidgetItem *item = LV_Channel->topLevelItem(row);
+    if (!item)
+        item = new QTreeWidgetItem(LV_Channel);
+    item->setText(0, channel.title);
+    item->setText(1, startModeTexts_->itemText(channel.startUp ? 1 : 0));
+    item->setData(1, kStartUpRole, channel.startUp);
+    item->setText(2, channel.logoFile);
+    item->setText(3, QStringLiteral("%1 X %2").arg(channel.logoX).arg(channel.logoY));
+    item->setData(0, kXRole, channel.logoX);
+    item->setData(0, kYRole, channel.logoY);
+}
+
+// A folder that is not there is kept (its disk may come back) but marked.
+void TParamsForm::addPathRow(const QString &path)
+{
+    auto *item = new QListWidgetItem(path, LB_SearchPath);
+    item->setData(Qt::UserRole, path);
+    if (!QFileInfo(path).isDir()) {
+        item->setForeground(Qt::red);
+        item->setText(path + QLatin1Char(' ') + missingPathMark_->text());
+        item->setToolTip(missingPathMark_->text());
+    }
+}
+
+StationParameters TParamsForm::parameters() const
+{
+    StationParameters p = opened_;
+    p.channels.clear();
+    for (int row = 0; row < LV_Channel->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem *item = LV_Channel->topLevelItem(row);
+        p.channels.push_back({item->text(0), item->data(1, kStartUpRole).toBool(), item->text(2),
+                              item->data(0, kXRole).toInt(), item->data(0, kYRole).toInt()});
+    }
+    for (int day = 0; day < 7; ++day)
+        p.shutdown[std::size_t(day)] = {CB_Week[day]->isChecked(), DTP_Week[day]->time().toString(kTimeFormat)};
+    p.scheduleClean = CB_ScheduleClean->isChecked();
+    p.shieldKeys = CB_ShieldKey->isChecked();
+    p.startWithSystem = CB_AutoRun->isChecked();
+    p.autoLogin = CB_AutoLogin->isChecked();
+    p.autoUser = EditAutoUser->text();
+    p.playMode = playModes_->checkedId() >= 0 ? playModes_->checkedId() : opened_.playMode;
+    p.searchPaths.clear();
+    for (int row = 0; row < LB_SearchPath->count(); ++row) {
+        p.searchPaths << LB_SearchPath->item(row)->data(Qt::UserRole).toString();
+    }
+    // A port that is not in this start's list (a removed adapter) keeps its setting.
+    if (CB_Comm1->currentIndex() >= 0)
+        p.port1 = CB_Comm1->currentIndex();
+    if (p.channels.size() > 1 && CB_Comm2->currentIndex() >= 0)
+        p.port2 = CB_Comm2->currentIndex();
+    return p;
+}
+
+void TParamsForm::LV_ChannelDblClick(int row)
+{
+    if (row < 0 || row >= LV_Channel->topLevelItemCount())
+        return;
+    const ChannelParameters current = parameters().channels[std::size_t(row)];
+    TEditTitleForm edit(current, services_.station->paths.programDir, services_.warn, services_.chooseLogo, this);
+    if (edit.exec() == QDialog::Accepted)
+        showChannelRow(row, edit.channel());
+}
+
+void TParamsForm::BtnAddPathClick()
+{
+    const QString folder = services_.chooseFolder(this, QString());
+    if (folder.isEmpty())
+        return;
+    QStringList paths = parameters().searchPaths;
+    if (AddSearchPath(paths, folder))
+        addPathRow(paths.back());
+}
+
+void TParamsForm::BtnDeletePathClick()
+{
+    if (QListWidgetItem *item = LB_SearchPath->currentItem(); item && item->isSelected())
+        delete item;
+}
+
+void TParamsForm::BtnClearPathClick()
+{
+    LB_SearchPath->clear();
+}
+
+void TParamsForm::warn(const QString &text)
+{
+    if (services_.warn)
+        services_.warn(this, windowTitle(), text);
+}
+
+// The automatic login is marked on the account whose name and password the
+// operator typed. With the password left empty, an automatic login that was
+// on for the same account stays as it is: its password is not kept, so the
+// dialog cannot show it again.
+bool TParamsForm::confirmAutoLogin()
+{
+    TParameterInfo &params = services_.station->params;
+    const QString user = EditAutoUser->text();
+    const QString password = EditAutoPassword->text();
+    const bool wanted = CB_AutoLogin->isChecked();
+    if (wanted && opened_.autoLogin && password.isEmpty() && user == opened_.autoUser)
+        return true;
+
+    const bool marked = services_.dataModule && services_.dataModule->SetAutoLogin(user, password, wanted);
+    if (wanted && !marked) {
+        params.AutoLogin = false;
+        warn(QStringLiteral("用户名或密码不正确,不能设置自动登陆!"));
+        PC_Params->setCurrentWidget(TabSheetParams);
+        EditAutoUser->clear();
+        EditAutoPassword->clear();
+        EditAutoUser->setFocus();
+        return false;
+    }
+    params.AutoLogin = wanted;
+    params.AutoUser = wanted ? user : QString();
+    params.AutoPassword.clear();
+    return true;
+}
+
+void TParamsForm::BtnOKClick()
+{
+    if (!confirmAutoLogin())
+        return;
+    Station &station = *services_.station;
+    const StationParameters edited = parameters();
+    ApplyStationParameters(edited, station);
+
+    if (services_.startupShortcut) {
+        if (edited.startWithSystem)
+            services_.startupShortcut(2);
+        else
+            services_.startupShortcut(1);
+    }
+    if (!SaveStationParameters(station, edited.shutdown))
+        warn(QStringLiteral("参数未能写入配置文件：") + station.paths.configFile());
+    accept();
+}
+
+bool ShowParamsForm(const ParamsFormServices &services, QWidget *parent)
+{
+    TParamsForm form(services, parent);
+    return form.exec() == QDialog::Accepted;
+}

@@ -1,0 +1,79 @@
+#include "editors/StationParameters.h"
+
+#include "data/Configuration.h"
+#include "data/Station.h"
+#include "platform/ProfileFile.h"
+
+StationParameters ReadStationParameters(const Station &station, bool startWithSystem)
+{
+    StationParameters p;
+    for (const TPlayerProperty &c : station.channels)
+        p.channels.push_back({c.Title, c.StartUp, c.OsdLogoImage, c.OsdLogoX, c.OsdLogoY});
+    p.shutdown = ReadWeeklyShutdownPlan(station);
+    for (WeekdayShutdown &day : p.shutdown) {
+        if (!IsShutdownTimeText(day.time))
+            day = WeekdayShutdown{};
+    }
+    const TParameterInfo &params = station.params;
+    p.scheduleClean = params.ScheduleClean;
+    p.shieldKeys = params.ShieldkeyFlag;
+    p.startWithSystem = startWithSystem;
+    p.autoLogin = params.AutoLogin;
+    p.autoUser = params.AutoUser;
+    p.playMode = params.PlayMode;
+    p.searchPaths = station.searchPaths;
+    if (!station.channels.empty())
+        p.port1 = station.channels[0].Comm32ID;
+    if (station.channels.size() > 1)
+        p.port2 = station.channels[1].Comm32ID;
+    return p;
+}
+
+void ApplyStationParameters(const StationParameters &p, Station &station)
+{
+    const std::size_t count = std::min(p.channels.size(), station.channels.size());
+    for (std::size_t k = 0; k < count; ++k) {
+        TPlayerProperty &c = station.channels[k];
+        const ChannelParameters &edited = p.channels[k];
+        c.Title = edited.title;
+        c.StartUp = edited.startUp;
+        c.OsdLogoImage = edited.logoFile;
+        c.OsdLogoX = edited.logoX;
+        c.OsdLogoY = edited.logoY;
+    }
+    station.searchPaths = p.searchPaths;
+    TParameterInfo &params = station.params;
+    params.ShieldkeyFlag = p.shieldKeys;
+    params.ScheduleClean = p.scheduleClean;
+    params.PlayMode = p.playMode;
+    if (!station.channels.empty())
+        station.channels[0].Comm32ID = p.port1;
+    if (station.channels.size() > 1)
+        station.channels[1].Comm32ID = p.port2;
+}
+
+bool SaveStationParameters(const Station &station, const WeeklyShutdownPlan &plan)
+{
+    ProfileFile ini(station.paths.configFile());
+    WriteWeeklyShutdownPlan(ini, plan);
+    WriteStationSettings(ini, station);
+    return ini.save();
+}
+
+QString SearchPathOf(const QString &folder)
+{
+    if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
+        return folder;
+    return folder + QLatin1Char('/');
+}
+
+bool AddSearchPath(QStringList &paths, const QString &folder)
+{
+    if (folder.isEmpty())
+        return false;
+    const QString path = SearchPathOf(folder);
+    if (paths.contains(path))
+        return false;
+    paths << path;
+    return true;
+}

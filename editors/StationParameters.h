@@ -1,0 +1,53 @@
+#pragma once
+
+#include "data/WeeklyShutdown.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+struct Station;
+
+// What the parameters dialog edits of one channel.
+struct ChannelParameters {
+    QString title;
+    bool startUp = false;
+    QString logoFile;
+    int logoX = 15;
+    int logoY = 25;
+};
+
+// A copy of the station settings the parameters dialog edits. The dialog
+// works on this copy; the station's records change only when it is applied.
+struct StationParameters {
+    std::vector<ChannelParameters> channels;
+    WeeklyShutdownPlan shutdown;
+    bool scheduleClean = false;
+    bool shieldKeys = false;
+    bool startWithSystem = false;
+    bool autoLogin = false;
+    QString autoUser;
+    int playMode = 1;
+    QStringList searchPaths;
+    int port1 = -1;     // channel 0's Comm32ID
+    int port2 = -1;     // channel 1's Comm32ID; only with two or more channels
+};
+
+// The station's settings, with the weekly plan read from its configuration file.
+// A day whose stored time does not read never powers off, so it comes unticked
+// with the default time.
+StationParameters ReadStationParameters(const Station &station, bool startWithSystem);
+
+// Puts the channels, search paths, switches and ports into the station's
+// records. The automatic login and the weekly plan are not records: the
+// dialog sets the one through the accounts and saves the other.
+void ApplyStationParameters(const StationParameters &parameters, Station &station);
+
+// The station save and the weekly plan, in one write of the configuration file.
+bool SaveStationParameters(const Station &station, const WeeklyShutdownPlan &plan);
+
+// A search path as the list keeps it: the folder with a trailing separator.
+QString SearchPathOf(const QString &folder);
+// Appends the folder's search path unless the list holds it; true when it was added.
+bool AddSearchPath(QStringList &paths, const QString &folder);

@@ -1,0 +1,38 @@
+#include "playout/LogoRefresh.h"
+
+#include "data/Station.h"
+#include "support/FakeCardOverlay.h"
+#include "support/FakeOverlayLibrary.h"
+
+#include <gtest/gtest.h>
+
+// The output shows channel 0's logo; each playing channel's card takes its own.
+TEST(LogoRefresh, PlayingChannelsTakeTheirLogosAgain)
+{
+    Station station;
+    station.channels.resize(3);
+    station.channels[0].OsdLogoImage = QStringLiteral("/srv/first.bmp");
+    station.channels[0].PlayState = -1;
+    station.channels[1].OsdLogoImage = QStringLiteral("/srv/second.bmp");
+    station.channels[1].OsdLogoX = 300;
+    station.channels[1].OsdLogoY = 40;
+    station.channels[1].VisibleLogo = false;
+    station.channels[1].PlayState = 2;
+    station.channels[2].PlayState = 0;
+
+    FakeOverlayLibrary overlay;
+    FakeCardOverlay card;
+    ReapplyLogos(station, &overlay, card);
+
+    EXPECT_EQ(overlay.logoFile, QStringLiteral("/srv/first.bmp"));
+    EXPECT_EQ(card.calls, (std::vector<FakeCardOverlay::Call>{FakeCardOverlay::loadCall(1, "/srv/second.bmp"),
+                                                             FakeCardOverlay::propertyCall(1, 300, 40, false)}));
+    EXPECT_FALSE(station.channels[0].OsdDirty);
+    EXPECT_TRUE(station.channels[1].OsdDirty);
+    EXPECT_FALSE(station.channels[2].OsdDirty) << "a stop requested is not playing";
+
+    // Without the output's overlays only the cards take the logo.
+    card.calls.clear();
+    ReapplyLogos(station, nullptr, card);
+    EXPECT_EQ(card.calls.size(), 2u);
+}
