@@ -4,6 +4,7 @@
 #include "app/OperatorMessages.h"
 #include "app/StationUrl.h"
 #include "data/Station.h"
+#include "player/DSVodPlayer.h"
 
 #include <QAction>
 #include <QLabel>
@@ -70,6 +71,15 @@ void TR6400Form::buildMenus()
         connect(menuItem(settings, name, QString::fromUtf8(caption)), &QAction::triggered, this,
                 [this, command] { gatedCommand(command); });
     }
+
+    connect(this, &TR6400Form::commandAccepted, this, [this](const QString &command) {
+        if (command != QLatin1String("ID_ACT_OSD") || channels_.empty() || !services_.openOverlaySettings)
+            return;
+        std::vector<int> driverStates;
+        for (const TChannelControls &c : channels_)
+            driverStates.push_back(c.Player ? c.Player->DriverOK() : -1);
+        services_.openOverlaySettings(this, activeChannel(), hdOutput_ != nullptr, driverStates);
+    });
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     help->setObjectName(QStringLiteral("ID_HELP"));

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CardOverlay;
 class Clock;
@@ -34,6 +35,10 @@ struct StationServices {
     PowerOffStarter *powerOff = nullptr;        // the planned power-off; none: the clock only shows the time
     TDM *dataModule = nullptr;                  // the clip library (possibly without a connection); may be null
     std::function<void(QWidget *parent)> openUserManagement;  // TUserForm
+    // TOsdSetForm over the channels; channel is the page shown first, hdOutput whether the
+    // HD output window exists, driverStates each channel's output device state (-1 absent).
+    std::function<void(QWidget *parent, int channel, bool hdOutput, const std::vector<int> &driverStates)>
+        openOverlaySettings;
     std::function<std::unique_ptr<TDSVodPlayer>()> makePlayer;  // one per channel; none when empty
 };
 

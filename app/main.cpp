@@ -7,6 +7,8 @@
 #include "editors/StationLogin.h"
 #include "i18n/LanguageFiles.h"
 #include "i18n/Multilanguage.h"
+#include "app/PanelCloner.h"
+#include "overlay/OsdSetForm.h"
 #include "overlay/TessimoCardOverlay.h"
 #include "overlay/VestraOverlayLibrary.h"
 #include "platform/Clock.h"
@@ -94,6 +96,18 @@ int main(int argc, char **argv)
     services.powerOff = &powerOff;
     services.dataModule = &dataModule;
     services.openUserManagement = [&](QWidget *parent) { ShowUserManagement(dataModule, messages, clock, parent); };
+    services.openOverlaySettings = [&](QWidget *parent, int channel, bool hdOutput, const std::vector<int> &driverStates) {
+        OsdSetContext context;
+        context.station = &station;
+        context.card = &cardOverlay;
+        context.hdOutput = hdOutput ? &overlayLibrary : nullptr;
+        context.messages = &messages;
+        context.driverStates = driverStates;
+        context.currentChannel = channel;
+        context.english = InterfaceIsEnglish(station.paths.programDir);
+        context.clonePanel = [](QWidget *designed) { return CloneChannelPanel(designed, BuildOsdPanel); };
+        TOsdSetForm(context, parent).exec();
+    };
     services.makePlayer = [] { return std::make_unique<TDSVodPlayer>(); };
 
     TR6400Form form(services);

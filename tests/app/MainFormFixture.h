@@ -28,6 +28,7 @@ protected:
     FakeSerialPort port2;
     std::vector<QUrl> openedUrls;
     std::unique_ptr<TR6400Form> form;
+    std::function<void(StationServices &)> moreServices;  // editor windows and the like, set before create()
 
     static QList<QRect> oneMonitor(int width = 1280, int height = 1024) { return {QRect(0, 0, width, height)}; }
     static QList<QRect> twoMonitors() { return {QRect(0, 0, 1280, 720), QRect(1280, 0, 1920, 1080)}; }
@@ -57,6 +58,8 @@ protected:
         services.playSignalPort2 = &port2;
         services.monitors = monitors;
         services.openUrl = [this](const QUrl &url) { openedUrls.push_back(url); };
+        if (moreServices)
+            moreServices(services);
         form = std::make_unique<TR6400Form>(services);
     }
 
