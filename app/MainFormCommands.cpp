@@ -73,6 +73,8 @@ void TR6400Form::buildMenus()
     }
 
     connect(this, &TR6400Form::commandAccepted, this, [this](const QString &command) {
+        if (command == QLatin1String("ID_Set_OSDSchedule") && !channels_.empty() && services_.openOverlaySchedule)
+            services_.openOverlaySchedule(this, activeChannel());
         if (command != QLatin1String("ID_ACT_OSD") || channels_.empty() || !services_.openOverlaySettings)
             return;
         std::vector<int> driverStates;

@@ -39,6 +39,7 @@ struct StationServices {
     // HD output window exists, driverStates each channel's output device state (-1 absent).
     std::function<void(QWidget *parent, int channel, bool hdOutput, const std::vector<int> &driverStates)>
         openOverlaySettings;
+    std::function<void(QWidget *parent, int channel)> openOverlaySchedule;  // TDesignOsdForm
     std::function<std::unique_ptr<TDSVodPlayer>()> makePlayer;  // one per channel; none when empty
 };
 

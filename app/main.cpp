@@ -8,6 +8,7 @@
 #include "i18n/LanguageFiles.h"
 #include "i18n/Multilanguage.h"
 #include "app/PanelCloner.h"
+#include "overlay/DesignOsdForm.h"
 #include "overlay/OsdSetForm.h"
 #include "overlay/TessimoCardOverlay.h"
 #include "overlay/VestraOverlayLibrary.h"
@@ -107,6 +108,18 @@ int main(int argc, char **argv)
         context.english = InterfaceIsEnglish(station.paths.programDir);
         context.clonePanel = [](QWidget *designed) { return CloneChannelPanel(designed, BuildOsdPanel); };
         TOsdSetForm(context, parent).exec();
+    };
+    services.openOverlaySchedule = [&](QWidget *parent, int channel) {
+        OsdDesignContext context;
+        context.station = &station;
+        context.messages = &messages;
+        context.now = [&clock] { return clock.now(); };
+        context.currentChannel = channel;
+        context.english = InterfaceIsEnglish(station.paths.programDir);
+        TDesignOsdForm designer(context, parent);
+        const QRect main = parent->frameGeometry();
+        designer.setGeometry(main.left(), main.top(), main.width(), main.height() - 28);
+        designer.exec();
     };
     services.makePlayer = [] { return std::make_unique<TDSVodPlayer>(); };
 
