@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <iterator>
+
 namespace {
 
 struct NamedColour {

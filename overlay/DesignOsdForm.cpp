@@ -21,6 +21,9 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 const QString kCopied = QStringLiteral("拷贝数据成功！");
@@ -92,17 +95,18 @@ TDesignOsdForm::TDesignOsdForm(OsdDesignContext context, QWidget *parent)
                                      QStringLiteral("播放时长(秒)"), QStringLiteral("滚动次数"), QStringLiteral("字幕内容"),
                                      QStringLiteral("类型")});
     LV_ScheduleOSD->setColumnHidden(6, true);
-    for (const auto &[column, width] : {std::pair{0, 45}, {1, 100}, {2, 100}, {3, 100}, {4, 80}})
-        LV_ScheduleOSD->setColumnWidth(column, width);
+    const int widths[] = {45, 100, 100, 100, 80};
+    for (int column = 0; column < int(std::size(widths)); ++column)
+        LV_ScheduleOSD->setColumnWidth(column, widths[column]);
 
-    auto *days_ = new QHBoxLayout;
-    days_->addWidget(CBMonth);
-    days_->addWidget(SBPanelDate);
-    days_->addStretch(1);
+    auto *dayRow = new QHBoxLayout;
+    dayRow->addWidget(CBMonth);
+    dayRow->addWidget(SBPanelDate);
+    dayRow->addStretch(1);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(TC_PlayerID);
-    layout->addLayout(days_);
+    layout->addLayout(dayRow);
     layout->addWidget(LV_ScheduleOSD, 1);
     buildMenus();
 

@@ -16,6 +16,8 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
+#include <type_traits>
+
 namespace {
 
 template <typename W>

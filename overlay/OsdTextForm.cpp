@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TOsdTextForm::TOsdTextForm(QString listFile, const QString &programDir, QWidget *parent)
     : QDialog(parent), listFile_(std::move(listFile))
 {

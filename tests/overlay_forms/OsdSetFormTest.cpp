@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -307,13 +308,16 @@ TEST_F(OverlayFormsFixture, PictureButtonsRefuseFilesThatAreNoPictures)
 
 TEST_F(OverlayFormsFixture, FontDialogSizeIsHeldToTheTrackBarAndAMissingFontIsShown)
 {
+    const QStringList installed = QFontDatabase::families();
+    ASSERT_FALSE(installed.isEmpty());
+    station.channels[0].FontName = installed.front();
     open(0);
-    EXPECT_TRUE(page(0).LabelFontMissing->isHidden()) << "the default font of the machine";
+    EXPECT_TRUE(page(0).LabelFontMissing->isHidden()) << "a font the machine has";
     form->pickFont = [](QWidget *, const FontChoice &current) {
         EXPECT_EQ(current.size, 25);
+        EXPECT_EQ(current.name, QFontDatabase::families().front());
         return std::optional<FontChoice>({"No Such Font Family", 60, 0xFF0000});
     };
-    station.channels[0].FontName = QStringLiteral("No Such Font Family");
     page(0).SB_FontName->click();
     EXPECT_EQ(page(0).TrackBarFontSize->value(), 48);
     EXPECT_EQ(page(0).LabelFontSize->text(), QStringLiteral("文字大小[48]"));

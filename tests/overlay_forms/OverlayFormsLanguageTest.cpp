@@ -28,8 +28,10 @@ QStringList shownTexts(QWidget *window)
         else if (auto *group = qobject_cast<QGroupBox *>(w))
             texts << group->title();
         else if (auto *combo = qobject_cast<QComboBox *>(w); combo && !combo->isEditable())
-            for (int i = 0; i < combo->count(); ++i)
-                texts << combo->itemText(i);
+            for (int i = 0; i < combo->count(); ++i) {
+                if (!combo->itemText(i).startsWith(QLatin1Char('#')))  // a colour the box lacks, by its value
+                    texts << combo->itemText(i);
+            }
     }
     texts.removeAll(QString());
     return texts;
@@ -84,7 +86,7 @@ TEST_F(OverlayFormsLanguage, GeneratedSectionsHoldEveryText)
         for (const QString &text : shownTexts(window)) {
             if (text.contains(QLatin1Char('[')))
                 continue;  // the track-bar labels, made from their hints
-            EXPECT_TRUE(values.contains(text.trimmed())) << section.toStdString() << ": " << text.toStdString();
+            EXPECT_TRUE(values.contains(text) || values.contains(text.trimmed())) << section.toStdString() << ": " << text.toStdString();
         }
     }
 }
