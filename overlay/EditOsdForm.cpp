@@ -1,6 +1,7 @@
 #include "overlay/EditOsdForm.h"
 
 #include "controls/AccessibleNames.h"
+#include "controls/DesignedControls.h"
 #include "i18n/Multilanguage.h"
 #include "overlay/ChannelOverlayApply.h"
 #include "overlay/OsdSetPanel.h"
@@ -25,34 +26,11 @@
 
 namespace {
 
-template <typename W>
-W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 QSlider *slider(QWidget *parent, const char *name, int high)
 {
-    auto *s = named(new QSlider(Qt::Horizontal, parent), name);
+    auto *s = Named(new QSlider(Qt::Horizontal, parent), name);
     s->setRange(0, high);
     return s;
-}
-
-QGroupBox *radioGroup(QWidget *parent, const char *name, const QString &caption, const QStringList &items)
-{
-    auto *group = named(new QGroupBox(caption, parent), name);
-    auto *layout = new QHBoxLayout(group);
-    for (const QString &item : items)
-        layout->addWidget(new QRadioButton(item, group));
-    return group;
-}
-
-QLabel *label(QWidget *parent, const char *name, const QString &text, QWidget *buddy)
-{
-    auto *l = named(new QLabel(text, parent), name);
-    l->setBuddy(buddy);
-    return l;
 }
 
 }  // namespace
@@ -64,42 +42,42 @@ TEditOsdForm::TEditOsdForm(Context context, bool editing, const OsdEntryDraft &d
     setWindowTitle(QStringLiteral("添加字幕"));
     setModal(true);
 
-    TimePickerStart = named(new QTimeEdit(this), "TimePickerStart");
+    TimePickerStart = Named(new QTimeEdit(this), "TimePickerStart");
     TimePickerStart->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     TB_HH = slider(this, "TB_HH", 23);
     TB_MM = slider(this, "TB_MM", 59);
     TB_SS = slider(this, "TB_SS", 59);
-    SB_DSBCNow = named(new QPushButton(QStringLiteral("当前时间"), this), "SB_DSBCNow");
-    RG_PlayMode = radioGroup(this, "RG_PlayMode", QStringLiteral("字幕播出模式"), {QStringLiteral("时间模式"), QStringLiteral("次数模式")});
-    TB_Step = named(new QSlider(Qt::Horizontal, this), "TB_Step");
-    SpinEditStep = named(new QSpinBox(this), "SpinEditStep");
-    LabelDuration = label(this, "LabelDuration", QStringLiteral("播放时长"), SpinEditStep);
-    LabelCount = label(this, "LabelCount", QStringLiteral("滚动次数"), TB_Step);
-    LabelPos = named(new QLabel(this), "LabelPos");
-    RG_TI = radioGroup(this, "RG_TI", QString(), {QStringLiteral("文字"), QStringLiteral("图片")});
-    CBContent = named(new QComboBox(this), "CBContent");
+    SB_DSBCNow = Named(new QPushButton(QStringLiteral("当前时间"), this), "SB_DSBCNow");
+    RG_PlayMode = MakeRadioGroup(this, "RG_PlayMode", QStringLiteral("字幕播出模式"), {QStringLiteral("时间模式"), QStringLiteral("次数模式")}, true);
+    TB_Step = Named(new QSlider(Qt::Horizontal, this), "TB_Step");
+    SpinEditStep = Named(new QSpinBox(this), "SpinEditStep");
+    LabelDuration = MakeLabel(this, "LabelDuration", QStringLiteral("播放时长"), SpinEditStep);
+    LabelCount = MakeLabel(this, "LabelCount", QStringLiteral("滚动次数"), TB_Step);
+    LabelPos = Named(new QLabel(this), "LabelPos");
+    RG_TI = MakeRadioGroup(this, "RG_TI", QString(), {QStringLiteral("文字"), QStringLiteral("图片")}, true);
+    CBContent = Named(new QComboBox(this), "CBContent");
     CBContent->setEditable(true);
     CBContent->setInsertPolicy(QComboBox::NoInsert);
-    SB_Texts = named(new QPushButton(QStringLiteral("..."), this), "SB_Texts");
-    LabelContent = label(this, "LabelContent", QStringLiteral("字幕内容"), CBContent);
-    EditFileName = named(new QLineEdit(this), "EditFileName");
+    SB_Texts = Named(new QPushButton(QStringLiteral("..."), this), "SB_Texts");
+    LabelContent = MakeLabel(this, "LabelContent", QStringLiteral("字幕内容"), CBContent);
+    EditFileName = Named(new QLineEdit(this), "EditFileName");
     EditFileName->setReadOnly(true);
-    SB_FileName = named(new QPushButton(QStringLiteral("..."), this), "SB_FileName");
-    LabelFileName = label(this, "LabelFileName", QStringLiteral("图片文件"), EditFileName);
-    BtnOK = named(new QPushButton(QStringLiteral("确定(&O)"), this), "BtnOK");
-    BtnCancel = named(new QPushButton(QStringLiteral("取消(&C)"), this), "BtnCancel");
+    SB_FileName = Named(new QPushButton(QStringLiteral("..."), this), "SB_FileName");
+    LabelFileName = MakeLabel(this, "LabelFileName", QStringLiteral("图片文件"), EditFileName);
+    BtnOK = Named(new QPushButton(QStringLiteral("确定(&O)"), this), "BtnOK");
+    BtnCancel = Named(new QPushButton(QStringLiteral("取消(&C)"), this), "BtnCancel");
     for (QPushButton *b : findChildren<QPushButton *>())
         b->setAutoDefault(false);
 
     auto *grid = new QGridLayout;
-    grid->addWidget(label(this, "LabelStart", QStringLiteral("开始时间"), TimePickerStart), 0, 0);
+    grid->addWidget(MakeLabel(this, "LabelStart", QStringLiteral("开始时间"), TimePickerStart), 0, 0);
     grid->addWidget(TimePickerStart, 0, 1);
     grid->addWidget(SB_DSBCNow, 0, 2);
-    grid->addWidget(label(this, "LabelHH", QStringLiteral("时:"), TB_HH), 1, 0);
+    grid->addWidget(MakeLabel(this, "LabelHH", QStringLiteral("时:"), TB_HH), 1, 0);
     grid->addWidget(TB_HH, 1, 1, 1, 2);
-    grid->addWidget(label(this, "LabelMM", QStringLiteral("分:"), TB_MM), 2, 0);
+    grid->addWidget(MakeLabel(this, "LabelMM", QStringLiteral("分:"), TB_MM), 2, 0);
     grid->addWidget(TB_MM, 2, 1, 1, 2);
-    grid->addWidget(label(this, "LabelSS", QStringLiteral("秒:"), TB_SS), 3, 0);
+    grid->addWidget(MakeLabel(this, "LabelSS", QStringLiteral("秒:"), TB_SS), 3, 0);
     grid->addWidget(TB_SS, 3, 1, 1, 2);
     grid->addWidget(RG_PlayMode, 4, 0, 1, 3);
     auto *step = new QHBoxLayout;

@@ -1,6 +1,7 @@
 #include "overlay/OsdSetPanel.h"
 
 #include "controls/ColorBox.h"
+#include "controls/DesignedControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTimeEdit>
@@ -20,30 +20,16 @@
 
 namespace {
 
-template <typename W>
-W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
-QLabel *label(QWidget *parent, const char *name, const QString &text, QWidget *buddy)
-{
-    auto *l = named(new QLabel(text, parent), name);
-    l->setBuddy(buddy);
-    return l;
-}
-
 QSpinBox *spin(QWidget *parent, const char *name, int low, int high)
 {
-    auto *s = named(new QSpinBox(parent), name);
+    auto *s = Named(new QSpinBox(parent), name);
     s->setRange(low, high);
     return s;
 }
 
 QSlider *trackBar(QWidget *parent, const char *name, int low, int high)
 {
-    auto *t = named(new QSlider(Qt::Horizontal, parent), name);
+    auto *t = Named(new QSlider(Qt::Horizontal, parent), name);
     t->setRange(low, high);
     t->setPageStep(1);
     return t;
@@ -51,24 +37,15 @@ QSlider *trackBar(QWidget *parent, const char *name, int low, int high)
 
 QPushButton *ellipsis(QWidget *parent, const char *name)
 {
-    auto *b = named(new QPushButton(QStringLiteral("..."), parent), name);
+    auto *b = Named(new QPushButton(QStringLiteral("..."), parent), name);
     b->setAutoDefault(false);
     b->setFixedWidth(32);
     return b;
 }
 
-QGroupBox *radioGroup(QWidget *parent, const char *name, const QString &caption, const QStringList &items)
-{
-    auto *group = named(new QGroupBox(caption, parent), name);
-    auto *layout = new QVBoxLayout(group);
-    for (const QString &item : items)
-        layout->addWidget(new QRadioButton(item, group));
-    return group;
-}
-
 QLineEdit *fileField(QWidget *parent, const char *name)
 {
-    auto *edit = named(new QLineEdit(parent), name);
+    auto *edit = Named(new QLineEdit(parent), name);
     edit->setReadOnly(true);
     return edit;
 }
@@ -77,90 +54,90 @@ QLineEdit *fileField(QWidget *parent, const char *name)
 
 QWidget *BuildOsdPanel()
 {
-    auto *panel = named(new QWidget, "OsdPanel");
+    auto *panel = Named(new QWidget, "OsdPanel");
 
-    auto *params = named(new QGroupBox(QStringLiteral("参数"), panel), "GroupBoxParams");
-    auto *frame = named(new TColorBox(TColorBox::Palette::Full, params), "ColorBoxFrame");
-    auto *rect = named(new TColorBox(TColorBox::Palette::Full, params), "ColorBoxRect");
-    auto *text = named(new TColorBox(TColorBox::Palette::Standard, params), "ColorBoxText");
+    auto *params = Named(new QGroupBox(QStringLiteral("参数"), panel), "GroupBoxParams");
+    auto *frame = Named(new TColorBox(TColorBox::Palette::Full, params), "ColorBoxFrame");
+    auto *rect = Named(new TColorBox(TColorBox::Palette::Full, params), "ColorBoxRect");
+    auto *text = Named(new TColorBox(TColorBox::Palette::Standard, params), "ColorBoxText");
     auto *fontSize = trackBar(params, "TrackBarFontSize", 15, 48);
-    auto *fontName = named(new QPushButton(params), "SB_FontName");
+    auto *fontName = Named(new QPushButton(params), "SB_FontName");
     fontName->setAutoDefault(false);
-    auto *fontMissing = named(new QLabel(QStringLiteral("本机没有此字体，以默认字体显示"), params), "LabelFontMissing");
+    auto *fontMissing = Named(new QLabel(QStringLiteral("本机没有此字体，以默认字体显示"), params), "LabelFontMissing");
     fontMissing->setStyleSheet(QStringLiteral("color: red"));
     fontMissing->hide();
     auto *speed = trackBar(params, "TrackBarSpeed", 2, 20);
-    auto *sizeLabel = label(params, "LabelFontSize", QStringLiteral("文字大小[25]"), fontSize);
+    auto *sizeLabel = MakeLabel(params, "LabelFontSize", QStringLiteral("文字大小[25]"), fontSize);
     sizeLabel->setToolTip(QStringLiteral("文字大小[%d]"));
-    auto *speedLabel = label(params, "LabelSpeed", QStringLiteral("滚动速度[4]"), speed);
+    auto *speedLabel = MakeLabel(params, "LabelSpeed", QStringLiteral("滚动速度[4]"), speed);
     speedLabel->setToolTip(QStringLiteral("滚动速度[%d]"));
     auto *paramsGrid = new QGridLayout(params);
-    paramsGrid->addWidget(label(params, "LabelFrameColor", QStringLiteral("文字边框颜色"), frame), 0, 0);
+    paramsGrid->addWidget(MakeLabel(params, "LabelFrameColor", QStringLiteral("文字边框颜色"), frame), 0, 0);
     paramsGrid->addWidget(frame, 0, 1);
-    paramsGrid->addWidget(label(params, "LabelRectColor", QStringLiteral("文字背景颜色"), rect), 1, 0);
+    paramsGrid->addWidget(MakeLabel(params, "LabelRectColor", QStringLiteral("文字背景颜色"), rect), 1, 0);
     paramsGrid->addWidget(rect, 1, 1);
-    paramsGrid->addWidget(label(params, "LabelTextColor", QStringLiteral("文字颜色"), text), 2, 0);
+    paramsGrid->addWidget(MakeLabel(params, "LabelTextColor", QStringLiteral("文字颜色"), text), 2, 0);
     paramsGrid->addWidget(text, 2, 1);
     paramsGrid->addWidget(sizeLabel, 3, 0);
     paramsGrid->addWidget(fontSize, 3, 1);
-    paramsGrid->addWidget(label(params, "LabelFontName", QStringLiteral("字体名称"), fontName), 4, 0);
+    paramsGrid->addWidget(MakeLabel(params, "LabelFontName", QStringLiteral("字体名称"), fontName), 4, 0);
     paramsGrid->addWidget(fontName, 4, 1);
     paramsGrid->addWidget(fontMissing, 5, 1);
     paramsGrid->addWidget(speedLabel, 6, 0);
     paramsGrid->addWidget(speed, 6, 1);
 
-    auto *pictures = named(new QGroupBox(QStringLiteral("图片"), panel), "GroupBoxPicture");
+    auto *pictures = Named(new QGroupBox(QStringLiteral("图片"), panel), "GroupBoxPicture");
     auto *adFile = fileField(pictures, "EditAdFile");
     auto *adX = spin(pictures, "SpinEditADX", 0, 600);
     auto *adY = spin(pictures, "SpinEditADY", 0, 500);
     auto *pictureGrid = new QGridLayout(pictures);
-    pictureGrid->addWidget(label(pictures, "LabelAdFile", QStringLiteral("小图片广告："), adFile), 0, 0);
+    pictureGrid->addWidget(MakeLabel(pictures, "LabelAdFile", QStringLiteral("小图片广告："), adFile), 0, 0);
     pictureGrid->addWidget(adFile, 0, 1, 1, 3);
     pictureGrid->addWidget(ellipsis(pictures, "SB_AdFile"), 0, 4);
-    pictureGrid->addWidget(label(pictures, "LabelADX", QStringLiteral("X:"), adX), 1, 0);
+    pictureGrid->addWidget(MakeLabel(pictures, "LabelADX", QStringLiteral("X:"), adX), 1, 0);
     pictureGrid->addWidget(adX, 1, 1);
-    pictureGrid->addWidget(label(pictures, "LabelADY", QStringLiteral("Y:"), adY), 1, 2);
+    pictureGrid->addWidget(MakeLabel(pictures, "LabelADY", QStringLiteral("Y:"), adY), 1, 2);
     pictureGrid->addWidget(adY, 1, 3);
 
-    auto *crawl = named(new QGroupBox(QStringLiteral("跑马灯广告"), panel), "GroupBoxCrawl");
-    auto *osdText = named(new QComboBox(crawl), "CB_OsdText");
+    auto *crawl = Named(new QGroupBox(QStringLiteral("跑马灯广告"), panel), "GroupBoxCrawl");
+    auto *osdText = Named(new QComboBox(crawl), "CB_OsdText");
     osdText->setEditable(true);
     osdText->setInsertPolicy(QComboBox::NoInsert);
     auto *textY = spin(crawl, "SpinEditTextX", -100, 500);
-    auto *explain = named(new QLabel(QStringLiteral("Y=0,滚动字幕在屏幕最下面，Y大于0,则滚动字幕向上移动Y个像素，Y小于零,则向下移动Y个像素。"), crawl),
+    auto *explain = Named(new QLabel(QStringLiteral("Y=0,滚动字幕在屏幕最下面，Y大于0,则滚动字幕向上移动Y个像素，Y小于零,则向下移动Y个像素。"), crawl),
                           "LabelExplain");
     explain->setWordWrap(true);
     auto *crawlGrid = new QGridLayout(crawl);
-    crawlGrid->addWidget(label(crawl, "LabelOsdText", QStringLiteral("文字："), osdText), 0, 0);
+    crawlGrid->addWidget(MakeLabel(crawl, "LabelOsdText", QStringLiteral("文字："), osdText), 0, 0);
     crawlGrid->addWidget(osdText, 0, 1);
     crawlGrid->addWidget(ellipsis(crawl, "SB_OsdText"), 0, 2);
-    crawlGrid->addWidget(label(crawl, "LabelTextX", QStringLiteral("Y:"), textY), 1, 0);
+    crawlGrid->addWidget(MakeLabel(crawl, "LabelTextX", QStringLiteral("Y:"), textY), 1, 0);
     crawlGrid->addWidget(textY, 1, 1);
     crawlGrid->addWidget(explain, 2, 0, 1, 3);
 
-    auto *stop = named(new QGroupBox(QStringLiteral("停播画面设置"), panel), "GroupBoxStop");
+    auto *stop = Named(new QGroupBox(QStringLiteral("停播画面设置"), panel), "GroupBoxStop");
     auto *stopFile = fileField(stop, "EditStopTVFile");
-    auto *stopTime = named(new QTimeEdit(stop), "DTP_StopTime");
+    auto *stopTime = Named(new QTimeEdit(stop), "DTP_StopTime");
     stopTime->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     auto *stopGrid = new QGridLayout(stop);
-    stopGrid->addWidget(label(stop, "LabelStopFile", QStringLiteral("停播图片："), stopFile), 0, 0);
+    stopGrid->addWidget(MakeLabel(stop, "LabelStopFile", QStringLiteral("停播图片："), stopFile), 0, 0);
     stopGrid->addWidget(stopFile, 0, 1);
     stopGrid->addWidget(ellipsis(stop, "SB_StopFile"), 0, 2);
-    stopGrid->addWidget(label(stop, "LabelStopTime", QStringLiteral("停播时间："), stopTime), 1, 0);
+    stopGrid->addWidget(MakeLabel(stop, "LabelStopTime", QStringLiteral("停播时间："), stopTime), 1, 0);
     stopGrid->addWidget(stopTime, 1, 1);
-    stopGrid->addWidget(named(new QCheckBox(QStringLiteral("定时显示"), stop), "CB_TimeShow"), 2, 1);
+    stopGrid->addWidget(Named(new QCheckBox(QStringLiteral("定时显示"), stop), "CB_TimeShow"), 2, 1);
 
-    auto *choice = named(new QGroupBox(QStringLiteral("选择"), panel), "GroupBoxChoice");
+    auto *choice = Named(new QGroupBox(QStringLiteral("选择"), panel), "GroupBoxChoice");
     auto *choiceLayout = new QHBoxLayout(choice);
     auto *checks = new QVBoxLayout;
-    checks->addWidget(named(new QCheckBox(QStringLiteral("显示台标"), choice), "CB_ShowLogo"));
-    checks->addWidget(named(new QCheckBox(QStringLiteral("显示跑马文字背景"), choice), "CB_ShowRect"));
-    checks->addWidget(named(new QCheckBox(QStringLiteral("显示跑马文字"), choice), "CB_ShowText"));
-    checks->addWidget(named(new QCheckBox(QStringLiteral("显示小图片广告"), choice), "CB_ShowAdImg"));
+    checks->addWidget(Named(new QCheckBox(QStringLiteral("显示台标"), choice), "CB_ShowLogo"));
+    checks->addWidget(Named(new QCheckBox(QStringLiteral("显示跑马文字背景"), choice), "CB_ShowRect"));
+    checks->addWidget(Named(new QCheckBox(QStringLiteral("显示跑马文字"), choice), "CB_ShowText"));
+    checks->addWidget(Named(new QCheckBox(QStringLiteral("显示小图片广告"), choice), "CB_ShowAdImg"));
     choiceLayout->addLayout(checks);
-    choiceLayout->addWidget(radioGroup(choice, "RG_InSideOsdDir", QStringLiteral("内嵌字幕显示"),
+    choiceLayout->addWidget(MakeRadioGroup(choice, "RG_InSideOsdDir", QStringLiteral("内嵌字幕显示"),
                                        {QStringLiteral("横方向 "), QStringLiteral("竖方向")}));
-    choiceLayout->addWidget(radioGroup(choice, "RG_TimeType", QStringLiteral("时间显示"),
+    choiceLayout->addWidget(MakeRadioGroup(choice, "RG_TimeType", QStringLiteral("时间显示"),
                                        {QStringLiteral("正点显示"), QStringLiteral("半点显示"), QStringLiteral("两者显示"),
                                         QStringLiteral("不显示")}));
 
@@ -209,26 +186,6 @@ bool OsdPageControls::find(QWidget *window, const QString &suffix)
     look(RG_InSideOsdDir, "RG_InSideOsdDir");
     look(RG_TimeType, "RG_TimeType");
     return complete;
-}
-
-int RadioGroupIndex(const QGroupBox *group)
-{
-    const auto items = group->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly);
-    for (int i = 0; i < items.size(); ++i) {
-        if (items[i]->isChecked())
-            return i;
-    }
-    return -1;
-}
-
-void SetRadioGroupIndex(QGroupBox *group, int index)
-{
-    const auto items = group->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly);
-    for (int i = 0; i < items.size(); ++i) {
-        items[i]->setAutoExclusive(false);
-        items[i]->setChecked(i == index);
-        items[i]->setAutoExclusive(true);
-    }
 }
 
 void ShowTrackBarHint(QLabel *label, int position)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/DesignedControls.h"
+
 #include <QString>
 
 class QCheckBox;
@@ -52,10 +54,6 @@ struct OsdPageControls {
     // False when a control is missing from the page.
     bool find(QWidget *window, const QString &suffix);
 };
-
-// The checked item of a radio group, -1 for none; setting an index outside the items clears it.
-int RadioGroupIndex(const QGroupBox *group);
-void SetRadioGroupIndex(QGroupBox *group, int index);
 
 // The label's hint (its tool tip, such as "文字大小[%d]") filled with the position.
 void ShowTrackBarHint(QLabel *label, int position);

@@ -1,6 +1,7 @@
 // The overlay schedule designer inside the running station, on the test
 // display's two monitors: an entry saved a few seconds ahead of the clock
 // reaches the engine and runs as a crawl on the output at its time.
+#include "support/DemoStation.h"
 #include "support/FakeOperatorMessages.h"
 #include "support/FakeSerialPort.h"
 #include "app/MainForm.h"
@@ -67,24 +68,10 @@ TEST(OverlayScheduleOnScreen, EntrySavedAheadRunsAsACrawlAtItsTime)
     if (qEnvironmentVariableIsEmpty("DISPLAY") || QGuiApplication::screens().size() < 2)
         GTEST_SKIP() << "needs the test display with two monitors (scripts/test.sh starts one)";
     QTemporaryDir root;
-    const QString home = root.filePath("home"), sys = root.filePath("sys");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("RAVELLE_HOME", home);
-    env.insert("RAVELLE_SYSDIR", sys);
-    env.insert("RAVELLE_HIVE", root.filePath("registry.hive"));
-    env.insert("RAVELLE_DEMO_CLIP_SECONDS", "30");
-    env.insert("RAVELLE_DEMO_FIRST_BLOCK", "8");
-    env.insert("RAVELLE_DEMO_STOP_AFTER", "300");
-    env.remove("QT_QPA_PLATFORM");
-    QProcess demo;
-    demo.setProcessEnvironment(env);
-    demo.start(QStringLiteral(STATION_DIR) + "/ravelle-demo", {home, sys});
-    ASSERT_TRUE(demo.waitForFinished(120000));
-    ASSERT_EQ(demo.exitCode(), 0) << demo.readAllStandardError().toStdString();
-    const QRegularExpressionMatch match =
-        QRegularExpression("timed blocks at (\\d\\d:\\d\\d:\\d\\d)").match(QString::fromUtf8(demo.readAllStandardOutput()));
-    ASSERT_TRUE(match.hasMatch());
-    const QDateTime firstBlock(QDate::currentDate(), QTime::fromString(match.captured(1), "HH:mm:ss"));
+    const DemoStation demo(QStringLiteral(STATION_DIR), root.path(), 30, 8, 300);
+    ASSERT_TRUE(demo.error.isEmpty()) << demo.error.toStdString();
+    const QString home = demo.home, sys = demo.sys;
+    const QDateTime firstBlock = demo.firstBlock;
 
     // No standing crawl and no planned one: only the operator's entry will crawl.
     const SystemClock clock;

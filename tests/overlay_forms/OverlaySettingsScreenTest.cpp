@@ -2,6 +2,7 @@
 // display's second monitor: a crawl text and distance applied in the window
 // show on the output at once, and after Save the restarted station shows them.
 #include "support/FakeCardOverlay.h"
+#include "support/DemoStation.h"
 #include "support/FakeOperatorMessages.h"
 #include "app/PanelCloner.h"
 #include "data/StationStartup.h"
@@ -123,25 +124,10 @@ TEST(OverlaySettingsOnScreen, AppliedCrawlShowsAtOnceAndAfterARestart)
         GTEST_SKIP() << "needs the test display with two monitors (scripts/test.sh starts one)";
     const QString stationDir = QStringLiteral(STATION_DIR);
     QTemporaryDir root;
-    const QString home = root.filePath("home"), sys = root.filePath("sys");
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("RAVELLE_HOME", home);
-    env.insert("RAVELLE_SYSDIR", sys);
-    env.insert("RAVELLE_HIVE", root.filePath("registry.hive"));
-    env.insert("RAVELLE_DEMO_CLIP_SECONDS", "12");
-    env.insert("RAVELLE_DEMO_FIRST_BLOCK", "30");
-    env.insert("RAVELLE_DEMO_STOP_AFTER", "120");
-    env.remove("QT_QPA_PLATFORM");
-
-    QProcess demo;
-    demo.setProcessEnvironment(env);
-    demo.start(stationDir + "/ravelle-demo", {home, sys});
-    ASSERT_TRUE(demo.waitForFinished(120000));
-    ASSERT_EQ(demo.exitCode(), 0) << demo.readAllStandardError().toStdString();
-    const QRegularExpressionMatch match =
-        QRegularExpression("timed blocks at (\\d\\d:\\d\\d:\\d\\d)").match(QString::fromUtf8(demo.readAllStandardOutput()));
-    ASSERT_TRUE(match.hasMatch());
-    const QDateTime firstBlock(QDate::currentDate(), QTime::fromString(match.captured(1), "HH:mm:ss"));
+    const DemoStation demo(stationDir, root.path(), 12, 30, 120);
+    ASSERT_TRUE(demo.error.isEmpty()) << demo.error.toStdString();
+    const QString home = demo.home, sys = demo.sys;
+    const QDateTime firstBlock = demo.firstBlock;
     const KeepFile librarySettings(stationDir + "/Vestra.ini");
 
     {
@@ -195,7 +181,7 @@ TEST(OverlaySettingsOnScreen, AppliedCrawlShowsAtOnceAndAfterARestart)
     }
 
     QProcess station;
-    station.setProcessEnvironment(env);
+    station.setProcessEnvironment(demo.env);
     station.start(stationDir + "/ravelle", {});
     ASSERT_TRUE(station.waitForStarted());
     sleepUntil(firstBlock.addSecs(5));
