@@ -234,7 +234,7 @@ OsdCopyReport OsdDesign::copyToChannel(int target)
     if (target == channel_ || target < 0 || target >= int(station_.channels.size()))
         return report;
     const QDir from(osdDir(channel_));
-    const QDir to(osdDir(target));
+    QDir to(osdDir(target));
     QDir().mkpath(to.absolutePath());
     for (const QString &name : to.entryList(QDir::Files))
         to.remove(name);

@@ -8,6 +8,7 @@
 #include "overlay/OsdSetPanel.h"
 #include "overlay/OsdTextList.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -146,7 +147,7 @@ TEST_F(DesignOsdFormTest, CopyMenusFollowTheListAndTheChannel)
     emit dayMenu->aboutToShow();
     EXPECT_TRUE(designer->findChild<QAction *>("PM_CopyToMonth")->isVisible());
 
-    designer->pickDates = [](QWidget *) { return std::optional<QStringList>({"2013-06-01"}); };
+    designer->pickDates = [](QWidget *) { return std::optional<QStringList>(QStringList{"2013-06-01"}); };
     designer->findChild<QAction *>("PM_CopyToDates")->trigger();
     EXPECT_EQ(messages.shown.back().text, QStringLiteral("拷贝数据成功！"));
     EXPECT_EQ(messages.shown.back().caption, QStringLiteral("选择日期列表"));

@@ -386,7 +386,12 @@ TEST_F(OverlayFormsFixture, EveryControlHasAnAccessibleName)
         EXPECT_FALSE(accessibleName(w).isEmpty()) << w->objectName().toStdString() << " " << w->metaObject()->className();
     }
     EXPECT_EQ(accessibleName(page(1).SpinEditTextX), QStringLiteral("Y:"));
-    EXPECT_EQ(accessibleName(page(1).ColorBoxFrame), QStringLiteral("文字边框颜色"));
+    // On this desktop a drop-down's name is its current text; its label comes as a relation.
+    QStringList labels;
+    for (const auto &[other, relation] : QAccessible::queryAccessibleInterface(page(1).ColorBoxFrame)->relations(QAccessible::Label))
+        labels << other->text(QAccessible::Name);
+    EXPECT_TRUE(labels.contains(QStringLiteral("文字边框颜色"))) << labels.join(", ").toStdString();
+    EXPECT_EQ(page(1).ColorBoxFrame->accessibleName(), QStringLiteral("文字边框颜色"));
     EXPECT_EQ(accessibleName(page(1).CB_ShowLogo), QStringLiteral("显示台标"));
     EXPECT_EQ(accessibleName(page(0).RG_TimeType), QStringLiteral("时间显示"));
     EXPECT_EQ(accessibleName(form->SB_Save), QStringLiteral("保存"));

@@ -7,6 +7,7 @@
 #include "platform/ProfileFile.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -51,8 +52,9 @@ protected:
     {
         QDir().mkpath(langDir());
         writeFile(langDir() + "Lang.ini", "[Default]\r\nLanguage=" + language + "\r\n");
-        if (shipEnglish)
+        if (shipEnglish) {
             ASSERT_TRUE(QFile::copy(QStringLiteral(SHIPPED_ENGLISH), langDir() + "ENGLISH.ini"));
+        }
     }
 };
 
