@@ -5,6 +5,7 @@
 #include "app/StationUrl.h"
 #include "data/Station.h"
 #include "data/TDM.h"
+#include "player/DSVodPlayer.h"
 
 #include <QAction>
 #include <QLabel>
@@ -81,6 +82,17 @@ void TR6400Form::buildMenus()
             ID_SET_CLIPClick();
         if (command == QLatin1String("ID_SET_Schedule") && services_.openScheduleDesigner)
             services_.openScheduleDesigner(this, activeChannel());
+    });
+
+    connect(this, &TR6400Form::commandAccepted, this, [this](const QString &command) {
+        if (command == QLatin1String("ID_Set_OSDSchedule") && !channels_.empty() && services_.openOverlaySchedule)
+            services_.openOverlaySchedule(this, activeChannel());
+        if (command != QLatin1String("ID_ACT_OSD") || channels_.empty() || !services_.openOverlaySettings)
+            return;
+        std::vector<int> driverStates;
+        for (const TChannelControls &c : channels_)
+            driverStates.push_back(c.Player ? c.Player->DriverOK() : -1);
+        services_.openOverlaySettings(this, activeChannel(), hdOutput_ != nullptr, driverStates);
     });
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));

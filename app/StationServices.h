@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CardOverlay;
 class Clock;
@@ -41,5 +42,10 @@ struct StationServices {
     ClipLibraryServices *clipLibrary = nullptr;  // the clip pane's grid and commands; no pane grid without it
     std::function<void(QWidget *parent, int channel)> openScheduleDesigner;  // TDesignForm, on the active channel
     std::function<bool(QWidget *parent)> openParameters;      // TParamsForm; true when confirmed
+    // TOsdSetForm over the channels; channel is the page shown first, hdOutput whether the
+    // HD output window exists, driverStates each channel's output device state (-1 absent).
+    std::function<void(QWidget *parent, int channel, bool hdOutput, const std::vector<int> &driverStates)>
+        openOverlaySettings;
+    std::function<void(QWidget *parent, int channel)> openOverlaySchedule;  // TDesignOsdForm
     std::function<std::unique_ptr<TDSVodPlayer>()> makePlayer;  // one per channel; none when empty
 };

@@ -11,6 +11,9 @@
 #include "editors/StationLogin.h"
 #include "i18n/LanguageFiles.h"
 #include "i18n/Multilanguage.h"
+#include "app/PanelCloner.h"
+#include "overlay/DesignOsdForm.h"
+#include "overlay/OsdSetForm.h"
 #include "overlay/TessimoCardOverlay.h"
 #include "overlay/VestraOverlayLibrary.h"
 #include "platform/AutostartEntry.h"
@@ -127,6 +130,30 @@ int main(int argc, char **argv)
         params.warn = [&messages](QWidget *w, const QString &caption, const QString &text) { messages.warning(w, caption, text); };
         params.portDevice = [&port1](const QString &name) { return port1.devicePath(name.mid(3).toInt()); };
         return ShowParamsForm(params, parent);
+    };
+    services.openOverlaySettings = [&](QWidget *parent, int channel, bool hdOutput, const std::vector<int> &driverStates) {
+        OsdSetContext context;
+        context.station = &station;
+        context.card = &cardOverlay;
+        context.hdOutput = hdOutput ? &overlayLibrary : nullptr;
+        context.messages = &messages;
+        context.driverStates = driverStates;
+        context.currentChannel = channel;
+        context.english = InterfaceIsEnglish(station.paths.programDir);
+        context.clonePanel = [](QWidget *designed) { return CloneChannelPanel(designed, BuildOsdPanel); };
+        TOsdSetForm(context, parent).exec();
+    };
+    services.openOverlaySchedule = [&](QWidget *parent, int channel) {
+        OsdDesignContext context;
+        context.station = &station;
+        context.messages = &messages;
+        context.now = [&clock] { return clock.now(); };
+        context.currentChannel = channel;
+        context.english = InterfaceIsEnglish(station.paths.programDir);
+        TDesignOsdForm designer(context, parent);
+        const QRect main = parent->frameGeometry();
+        designer.setGeometry(main.left(), main.top(), main.width(), main.height() - 28);
+        designer.exec();
     };
     services.makePlayer = [] { return std::make_unique<TDSVodPlayer>(); };
     services.openScheduleDesigner = [&](QWidget *parent, int channel) {
