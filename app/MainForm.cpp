@@ -371,7 +371,10 @@ bool TR6400Form::FormCloseQuery()
     TimerSchedule->stop();
     TimerClock->stop();
     TimerLogin->stop();
-    core_->StopOverlays();
+    if (core_) {
+        core_->EndAsRun();
+        core_->StopOverlays();
+    }
     // The players go before the output window they draw into: a video sink
     // must never outlive its window.
     for (std::size_t k = 0; k < channels_.size(); ++k) {

@@ -13,7 +13,7 @@ const QString kAutomaticNoManual = QStringLiteral("Automatic playback status, no
 
 }  // namespace
 
-void PlayoutCore::PlayManualEntry(int c, int step)
+void PlayoutCore::PlayManualEntry(int c, int step, AsRunEnding replacedEnding)
 {
     ChannelRuntime &runtime = channel(c);
     if (!runtime.player || runtime.player->DriverOK() == -1) {
@@ -23,16 +23,14 @@ void PlayoutCore::PlayManualEntry(int c, int step)
     ManualPlaylist &list = runtime.manual;
     if (list.isEmpty())
         return;
-    int base = list.findMarked();
-    if (base == -1)
-        base = list.selected() > 0 ? list.selected() : 0;
-    const int row = (step + base) % list.count();
+    const int row = list.rowForStep(step);
     list.select(row);
     list.mark(row, 3);
     record(c).PlayIndex = row;
     services_.view->manualListChanged(c);
     const ManualEntry entry = list.at(row);
-    PlayClipFile(c, entry.FileName, entry.ClipOsd, entry.ClipID, entry.Balance);
+    PlayClipFile(c, entry.FileName, entry.ClipOsd, entry.ClipID, entry.Balance,
+                 ClipOrigin{AsRunSource::Playlist, row, entry.ClipName, QString(), replacedEnding});
 }
 
 void PlayoutCore::LoadManualList(int c)

@@ -2,8 +2,10 @@
 
 #include "data/ScheduleList.h"
 #include "data/Station.h"
+#include "playout/AsRunLog.h"
 #include "playout/ManualListStore.h"
 #include "playout/ManualPlaylist.h"
+#include "playout/NextClip.h"
 
 #include <QDateTime>
 
@@ -11,6 +13,7 @@
 #include <QStringList>
 #include <qwindowdefs.h>
 
+#include <optional>
 #include <vector>
 
 class CardOverlay;
@@ -32,6 +35,19 @@ struct ChannelRuntime {
     qint64 positionRange = 1;   // maximum of the position bar
     int audioTrack = 0;
     QString scheduleError;      // a time in today's schedule that does not read
+    std::optional<AsRunEntry> onAir;    // the clip on air, until it ends
+    std::optional<AsRunEntry> leaving;  // ended, waiting for the output's change to go to the as-run log
+    NextClip prepared;                  // what the player was last asked to prepare
+    qint64 nextDecisionMs = 0;          // when to look again at what comes next
+};
+
+// Who asked for a clip, for the as-run log, and how the clip it replaces ends.
+struct ClipOrigin {
+    AsRunSource source = AsRunSource::Playlist;
+    int row = -1;
+    QString name;
+    QString setTime;
+    AsRunEnding replacedEnding = AsRunEnding::StoppedByOperator;
 };
 
 // The station's playout: every channel's automatic schedule, manual playlist
@@ -70,12 +86,14 @@ public:
     // Schedules of today.
     void LoadTodaySchedule(int c);
     void LoadTodayOsdSchedule(int c);
-    bool PlayNextQueued(int c);
+    // replacedEnding: how the clip on air ends in the as-run log when the request replaces it.
+    bool PlayNextQueued(int c, AsRunEnding replacedEnding = AsRunEnding::StoppedByOperator);
 
     // Starting and stopping files.
-    bool PlayClipFile(int c, const QString &file, const QString &overlayText, int clipId, int track);
+    bool PlayClipFile(int c, const QString &file, const QString &overlayText, int clipId, int track,
+                      const ClipOrigin &origin = {});
     void CloseChannel(int c);
-    void PlayManualEntry(int c, int step);
+    void PlayManualEntry(int c, int step, AsRunEnding replacedEnding = AsRunEnding::StoppedByOperator);
 
     // The manual playlist.
     void LoadManualList(int c);
@@ -103,12 +121,21 @@ public:
     // The 100 ms tick.
     void Tick();
 
+    // The program closes: every clip on air goes to the as-run log as stopped.
+    void EndAsRun();
+
 private:
     void tickChannel(int c, const QDateTime &now);
     void hdOverlays(int c, const QDateTime &now);
     void fireOsdStartPoint(int c, int row, const QDateTime &now);
     void clipEnded(int c);
     void playSignalOff(int c);
+    // The clip on air (if any) leaves the air now and goes to the as-run log.
+    void endOnAir(int c, AsRunEnding ending);
+    void logAsRun(int c, const AsRunEntry &entry);
+    // The clip that left goes to the as-run log once the output has changed clips.
+    void settleAsRun(int c);
+    void prepareNext(int c, const QDateTime &now);
     bool isPlayingOrPaused(int c) const;
 
     bool overlaysStarted_ = false;
