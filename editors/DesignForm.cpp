@@ -7,7 +7,7 @@
 #include "editors/DesignClipGrid.h"
 #include "editors/EditModeForm.h"
 #include "editors/ScheduleListView.h"
-#include "editors/SelectCopyDateForm.h"
+#include "controls/SelectCopyDateForm.h"
 #include "i18n/Multilanguage.h"
 #include "platform/Clock.h"
 
@@ -327,7 +327,10 @@ void TDesignForm::copyToDatesClick()
     attachLanguage(&dates);
     if (services_.runDialog(&dates) != QDialog::Accepted)
         return;
-    reportCopy(design_.copyToDates(dates.dates()), QString());
+    QList<QDate> targets;
+    for (const QString &date : dates.dates())
+        targets << QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
+    reportCopy(design_.copyToDates(targets), QString());
 }
 
 void TDesignForm::copyToMonthClick()

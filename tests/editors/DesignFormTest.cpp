@@ -7,7 +7,7 @@
 #include "editors/DesignForm.h"
 #include "editors/EditModeForm.h"
 #include "editors/ScheduleListView.h"
-#include "editors/SelectCopyDateForm.h"
+#include "controls/SelectCopyDateForm.h"
 #include "platform/GbkText.h"
 
 #include <QAccessible>
@@ -313,7 +313,7 @@ TEST_F(DesignFormTest, DayAndChannelCopyMenus)
         EXPECT_FALSE(dates->result() == QDialog::Accepted) << "no date listed yet";
         for (const QDate &d : {QDate(2012, 3, 1), QDate(2012, 3, 1), QDate(2012, 2, 29), QDate(2012, 4, 2)}) {
             dates->DTP_Date->setDate(d);
-            dates->BtnAdd->click();
+            dates->SB_AddDate->click();
         }
         EXPECT_EQ(dates->LB_Dates->count(), 3);
         emit dates->LB_Dates->itemDoubleClicked(dates->LB_Dates->item(2));
