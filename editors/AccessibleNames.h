@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/AccessibleNames.h"  // NameControlsForAccessibility
+
 class QWidget;
 
 // Gives every field the text of the label beside it (its buddy) as its
@@ -12,9 +14,3 @@ void NameFieldsByTheirLabels(QWidget *window);
 // name, then names the fields that a label names (its buddy) by that label.
 // Buttons and labels are named by their captions.
 void NameUncaptionedControls(QWidget *window);
-
-// Gives every control of the window that has no accessible name one, for
-// screen readers and desktop automation: its caption, else the text of the
-// label that names it, else its design name. Call once the window's texts
-// are final (after the language file was applied).
-void NameControlsForAccessibility(QWidget *window);
