@@ -6,7 +6,7 @@
 // the clip after it. Run on the two-monitor display:
 //   scripts/virtual-display.sh -- build/bench/on_air_bench [blocks]
 #include "MediaFixtures.h"
-#include "NewestFrame.h"
+#include "OnAirOutput.h"
 
 #include "app/VodChannelPlayer.h"
 #include "data/ScheduleFiles.h"
@@ -46,15 +46,10 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const int blocks = argc > 1 ? std::max(2, atoi(argv[1])) : 5;
-    if (QGuiApplication::screens().size() < 2) {
-        std::fprintf(stderr, "on_air_bench: needs a second monitor (run it on scripts/virtual-display.sh)\n");
+    if (!HasOutputMonitor("on_air_bench"))
         return 1;
-    }
     QWidget output;
-    output.setWindowFlags(Qt::FramelessWindowHint);
-    output.setAttribute(Qt::WA_NativeWindow);
-    output.setGeometry(QGuiApplication::screens().at(1)->geometry());
-    output.show();
+    ShowOutputWindow(output);
 
     const QString timedClip = LongMediaFixture(Media::Mpeg2Pal, 4);
     const QString followerClip = LongMediaFixture(Media::Mpeg1, 4);

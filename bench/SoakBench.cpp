@@ -8,7 +8,7 @@
 // (and every ten minutes), clips started, clips failed and missed starts.
 //   scripts/virtual-display.sh -- build/bench/soak_bench [minutes, default 10]
 #include "MediaFixtures.h"
-#include "NewestFrame.h"
+#include "OnAirOutput.h"
 
 #include "app/VodChannelPlayer.h"
 #include "data/ScheduleFiles.h"
@@ -112,19 +112,14 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     const double minutes = argc > 1 ? std::max(1.0, atof(argv[1])) : 10.0;
-    if (QGuiApplication::screens().size() < 2) {
-        std::fprintf(stderr, "soak_bench: needs a second monitor (run it on scripts/virtual-display.sh)\n");
+    if (!HasOutputMonitor("soak_bench"))
         return 1;
-    }
     const QRect outputRect = QGuiApplication::screens().at(1)->geometry();
     QWidget control;
     control.setGeometry(QGuiApplication::screens().at(0)->geometry().adjusted(0, 0, -600, -300));
     control.show();
     QWidget output;
-    output.setWindowFlags(Qt::FramelessWindowHint);
-    output.setAttribute(Qt::WA_NativeWindow);
-    output.setGeometry(outputRect);
-    output.show();
+    ShowOutputWindow(output);
 
     const Media formats[] = {Media::Mpeg2Pal, Media::Mpeg1, Media::H264Ts, Media::Mpeg4Avi};
     QStringList clips;

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace {
 
 GstElement *audioOutput(GstElement *sink)
@@ -23,14 +25,22 @@ GstElement *audioOutput(GstElement *sink)
     return bin;
 }
 
-bool anySoundDevice()
+// The system's sound outputs, probed once per process: each probe of the sound
+// service's device provider leaves a connection's descriptors behind when no
+// sound server answers, so probing at every open ran a long day out of them.
+const std::vector<GstRef<GstDevice>> &soundOutputs()
 {
-    GstRef<GstDeviceMonitor> monitor(gst_device_monitor_new());
-    gst_device_monitor_add_filter(monitor.get(), "Audio/Sink", nullptr);
-    GList *devices = gst_device_monitor_get_devices(monitor.get());
-    const bool any = devices != nullptr;
-    g_list_free_full(devices, gst_object_unref);
-    return any;
+    static const std::vector<GstRef<GstDevice>> devices = [] {
+        std::vector<GstRef<GstDevice>> found;
+        GstRef<GstDeviceMonitor> monitor(gst_device_monitor_new());
+        gst_device_monitor_add_filter(monitor.get(), "Audio/Sink", nullptr);
+        GList *list = gst_device_monitor_get_devices(monitor.get());
+        for (GList *d = list; d; d = d->next)
+            found.emplace_back(GST_DEVICE(d->data));  // takes the list's reference
+        g_list_free(list);
+        return found;
+    }();
+    return devices;
 }
 
 }  // namespace
@@ -42,7 +52,7 @@ GstElement *MakeAudioOutput(GstDevice *device)
         return audioOutput(gst_device_create_element(device, nullptr));
     // Without any sound device the default output would only try each sound
     // system in turn and fall back to discarding; discard at the clock's pace at once.
-    return anySoundDevice() ? audioOutput(gst_element_factory_make("autoaudiosink", nullptr)) : MakeSilentOutput();
+    return !soundOutputs().empty() ? audioOutput(gst_element_factory_make("autoaudiosink", nullptr)) : MakeSilentOutput();
 }
 
 GstElement *MakeSilentOutput()
@@ -56,13 +66,12 @@ GstElement *MakeSilentOutput()
 GstElement *FindAudioDevice(int index)
 {
     EnsureGstreamer();
-    GstRef<GstDeviceMonitor> monitor(gst_device_monitor_new());
-    gst_device_monitor_add_filter(monitor.get(), "Audio/Sink", nullptr);
-    GList *devices = gst_device_monitor_get_devices(monitor.get());
     GstElement *output = nullptr;
     int counted = 0;
-    for (GList *d = devices; d && !output; d = d->next) {
-        auto *device = GST_DEVICE(d->data);
+    for (const GstRef<GstDevice> &d : soundOutputs()) {
+        if (output)
+            break;
+        GstDevice *device = d.get();
         gchar *name = gst_device_get_display_name(device);
         GstStructure *props = gst_device_get_properties(device);
         // A device of the system's sound service (not a raw hardware node) is a primary output.
@@ -74,9 +83,7 @@ GstElement *FindAudioDevice(int index)
             gst_structure_free(props);
         g_free(name);
     }
-    const bool noDevice = devices == nullptr;
-    g_list_free_full(devices, gst_object_unref);
     if (output)
         return output;
-    return noDevice ? MakeSilentOutput() : audioOutput(gst_element_factory_make("autoaudiosink", nullptr));
+    return soundOutputs().empty() ? MakeSilentOutput() : audioOutput(gst_element_factory_make("autoaudiosink", nullptr));
 }

@@ -10,6 +10,7 @@
 #include "platform/ProfileFile.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
