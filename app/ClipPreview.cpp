@@ -30,7 +30,7 @@ QLabel *label(QWidget *owner, const char *name, const QString &text)
 
 ClipPreview::ClipPreview(TDM &dm, OperatorMessages &messages, std::function<QString(const QString &)> resolve,
                          QTimer &timer, QWidget *parent)
-    : QWidget(parent), dm_(dm), messages_(messages), resolve_(std::move(resolve)), timer_(timer)
+    : QWidget(parent), dm_(dm), messages_(messages), resolve_(std::move(resolve)), timer_(&timer)
 {
     setObjectName(QStringLiteral("PanelPlayer"));
     LabelPreview = label(this, "LabelPreview", QStringLiteral("节目预览(从左侧节目单列表拖拉文件到下窗口)"));
@@ -89,7 +89,7 @@ ClipPreview::ClipPreview(TDM &dm, OperatorMessages &messages, std::function<QStr
     connect(SB_PLAY, &QToolButton::clicked, this, &ClipPreview::SB_PLAYClick);
     connect(SB_Pause, &QToolButton::clicked, this, &ClipPreview::SB_PauseClick);
     connect(SB_Stop, &QToolButton::clicked, this, &ClipPreview::SB_StopClick);
-    connect(&timer_, &QTimer::timeout, this, &ClipPreview::TimerPreVideoTimer);
+    connect(timer_, &QTimer::timeout, this, &ClipPreview::TimerPreVideoTimer);
     connect(TB_PrePos, &QSlider::sliderPressed, this, [this] { Dragging = true; });
     connect(TB_PrePos, &QSlider::sliderReleased, this, [this] {
         if (Dragging && opened())
@@ -103,7 +103,8 @@ ClipPreview::ClipPreview(TDM &dm, OperatorMessages &messages, std::function<QStr
 
 ClipPreview::~ClipPreview()
 {
-    timer_.stop();
+    if (timer_)
+        timer_->stop();
     preview_.PreviewClose();
 }
 
@@ -147,7 +148,8 @@ void ClipPreview::SB_PLAYClick()
         LabelLen->setText(FormatSeconds(length));
     }
     preview_.PreviewRun();
-    timer_.start();
+    if (timer_)
+        timer_->start();
 }
 
 void ClipPreview::SB_PauseClick()
@@ -157,7 +159,8 @@ void ClipPreview::SB_PauseClick()
 
 void ClipPreview::SB_StopClick()
 {
-    timer_.stop();
+    if (timer_)
+        timer_->stop();
     preview_.PreviewClose();
     TB_PrePos->setMaximum(1);
     LabelLen->setText(kRest);

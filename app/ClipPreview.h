@@ -2,6 +2,8 @@
 
 #include "player/Preview.h"
 
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -9,7 +11,6 @@
 class OperatorMessages;
 class QLabel;
 class QSlider;
-class QTimer;
 class QToolButton;
 class TDM;
 
@@ -52,7 +53,7 @@ private:
     TDM &dm_;
     OperatorMessages &messages_;
     std::function<QString(const QString &)> resolve_;
-    QTimer &timer_;
+    QPointer<QTimer> timer_;  // the main window's; it may go first at closing
     TPreview preview_;
     bool Dragging = false;
 };

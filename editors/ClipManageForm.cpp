@@ -137,8 +137,8 @@ TClipManageForm::TClipManageForm(ClipLibraryServices &services, ClipEditorState 
     CB_ClipType->setCurrentIndex(int(services_.dm->ClipTypes.indexOf(presetType)));
     const bool editing = state_ == ClipEditorState::Editing;
     setWindowTitle(editing ? QStringLiteral("节目管理【编辑节目】") : QStringLiteral("节目管理【添加节目】"));
-    SP_Tool_Pre->setVisible(editing);
-    SP_Tool_Next->setVisible(editing);
+    ShowToolButton(SP_Tool_Pre, editing);
+    ShowToolButton(SP_Tool_Next, editing);
 
     connect(EditClipName, &QLineEdit::textChanged, this, [this] {
         EditCNPY->setText(PinyinAbbreviation(EditClipName->text()));

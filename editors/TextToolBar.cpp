@@ -1,5 +1,6 @@
 #include "editors/TextToolBar.h"
 
+#include <QAction>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -18,4 +19,17 @@ QToolButton *AddToolButton(QToolBar *bar, const char *name, const QString &capti
     button->setText(caption);
     bar->addWidget(button);
     return button;
+}
+
+void ShowToolButton(QToolButton *button, bool visible)
+{
+    if (auto *bar = qobject_cast<QToolBar *>(button->parentWidget())) {
+        for (QAction *action : bar->actions()) {
+            if (bar->widgetForAction(action) == button) {
+                action->setVisible(visible);
+                return;
+            }
+        }
+    }
+    button->setVisible(visible);
 }

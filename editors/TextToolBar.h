@@ -9,3 +9,5 @@ class QWidget;
 QToolBar *MakeTextToolBar(QWidget *window);
 // Adds a text button with the object name and caption.
 QToolButton *AddToolButton(QToolBar *bar, const char *name, const QString &caption);
+// Shows or hides a button of a tool bar (through the bar's action for it).
+void ShowToolButton(QToolButton *button, bool visible);

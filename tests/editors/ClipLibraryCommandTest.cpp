@@ -11,6 +11,8 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QToolButton>
@@ -45,9 +47,9 @@ TEST_F(MainFormFixture, ClipLibraryCommandAddsATypeAndAClip)
             typeName->BtnOK->click();
         });
         manager->PM_AddType->trigger();
-        QTreeWidgetItem *root = manager->TV_ClipTypes->topLevelItem(0);
-        ASSERT_EQ(root->childCount(), 1);
-        manager->TV_ClipTypes->setCurrentItem(root->child(0));
+        QTreeWidgetItem *allClips = manager->TV_ClipTypes->topLevelItem(0);
+        ASSERT_EQ(allClips->childCount(), 1);
+        manager->TV_ClipTypes->setCurrentItem(allClips->child(0));
 
         OnDialog(QStringLiteral("TClipManageForm"), [&](QDialog *e) {
             auto *editor = static_cast<TClipManageForm *>(e);

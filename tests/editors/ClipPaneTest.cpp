@@ -7,6 +7,7 @@
 #include "playout/PlayoutCore.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QSqlQuery>
@@ -73,6 +74,9 @@ protected:
         }
         const QPoint at = row < 0 ? QPoint(5, list->viewport()->height() - 2)
                                   : list->visualItemRect(list->topLevelItem(row)).center();
+        // A drop goes to the widget that took the drag when it entered.
+        QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &enter);
         QDropEvent event(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(list->viewport(), &event);
     }

@@ -13,7 +13,7 @@ TEST_F(LibraryLanguageTest, EnglishCarriesEveryTextOfTheLibraryWindows)
 {
     TManageForm manager(services);
     TClipManageForm editor(services, ClipEditorState::Adding, QString());
-    TClipEditForm typeName(QString());
+    TClipEditForm typeName{QString()};
     TClipSortForm sort({}, QString());
     const ProfileFile english(QStringLiteral(RAVELLE_SOURCE_DIR "/i18n/lang/ENGLISH.ini"));
     for (QWidget *window : std::initializer_list<QWidget *>{&manager, &editor, &typeName, &sort}) {

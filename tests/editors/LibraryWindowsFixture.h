@@ -3,6 +3,7 @@
 #include "support/FakeOperatorMessages.h"
 #include "data/TDM.h"
 #include "editors/ClipLibraryServices.h"
+#include "platform/PinyinComponent.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -28,6 +29,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
+#ifdef RAVELLE_STATION_DIR
+        if (!ThePinyinComponent().loaded())
+            ThePinyinComponent().load(QStringLiteral(RAVELLE_STATION_DIR));
+#endif
         dm = std::make_unique<TDM>(dir.filePath(QStringLiteral("ClipBaseM.dat")));
         ASSERT_TRUE(dm->connected()) << dm->lastError().toStdString();
         services = StationClipLibrary(*dm, messages, QString(), playMode);

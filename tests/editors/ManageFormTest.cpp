@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
@@ -280,6 +281,7 @@ TEST_F(ManageFormTest, EditingStepsThroughTheDatasetAndResetsTheRanking)
     services.clipEdited = [&edited](const ClipRecord &clip) { edited.push_back(clip); };
 
     TClipManageForm editor(services, ClipEditorState::Editing, QStringLiteral("新闻"));
+    editor.show();
     EXPECT_EQ(editor.windowTitle(), QStringLiteral("节目管理【编辑节目】"));
     EXPECT_TRUE(editor.SP_Tool_Pre->isVisibleTo(&editor));
     EXPECT_EQ(editor.EditClipName->text(), QStringLiteral("first"));
@@ -329,7 +331,7 @@ TEST_F(ManageFormTest, EveryControlHasAnAccessibleName)
     addTypes({"新闻"});
     TManageForm form(services);
     TClipManageForm editor(services, ClipEditorState::Adding, QString());
-    TClipEditForm typeName(QString());
+    TClipEditForm typeName{QString()};
     TClipSortForm sort({"新闻"}, QString());
     for (QWidget *window : std::initializer_list<QWidget *>{&form, &editor, &typeName, &sort}) {
         for (QWidget *control : window->findChildren<QWidget *>()) {

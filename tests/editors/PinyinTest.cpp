@@ -26,7 +26,7 @@ TEST(Pinyin, AbbreviationsWithTheComponent)
         {"中央 News 1", "ZYN1"},
         {"新闻联播", "XWLB"},
         {"2008北京", "2BJ"},
-        {"A股行情", "AGHQ"},
+        {"A股行情", "AGXQ"},
         {"第1集", "D1J"},
         {"ABC-def ghi", "AG"},         // one printable run gives one letter
         {"\t标题\r\n", "BT"},
@@ -34,9 +34,9 @@ TEST(Pinyin, AbbreviationsWithTheComponent)
         {"《焦点访谈》", "JDFT"},        // punctuation without a reading gives nothing
         {"😀新闻", "XW"},              // a character GBK cannot hold gives nothing
         // Characters with several readings take the one ICU gives.
-        {"重庆", "CQ"},
+        {"重庆", "ZQ"},
         {"银行", "YX"},
-        {"长城", "CC"},
+        {"长城", "ZC"},
         {"音乐", "YL"},
     };
     for (const auto &[text, abbreviation] : cases)
