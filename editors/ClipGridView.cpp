@@ -70,7 +70,8 @@ QVariant ClipGridColumns::headerData(int section, Qt::Orientation orientation, i
 
 bool ClipGridColumns::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role)
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= int(columns_.size()))
+    if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::EditRole) || section < 0 ||
+        section >= int(columns_.size()))
         return false;
     columns_[std::size_t(section)].caption = value.toString();
     emit headerDataChanged(orientation, section, section);

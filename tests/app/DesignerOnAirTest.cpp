@@ -157,7 +157,7 @@ TEST(DesignerOnAir, TimedStartSavedInTheDesignerPlaysOnTheOutputAtItsTime)
                 return editor->result();
             }
             auto *list = qobject_cast<QTreeWidget *>(accessibleControl(dialog, "LV_Schedule"));
-            auto *grid = qobject_cast<QAbstractItemView *>(accessibleControl(dialog, "DBGridClip"));
+            auto *grid = qobject_cast<QAbstractItemView *>(accessibleControl(dialog, "dxDBGridClip"));
             EXPECT_TRUE(list && grid);
             if (!list || !grid)
                 return int(QDialog::Rejected);
