@@ -4,7 +4,7 @@
 #include "data/Station.h"
 #include "data/TDM.h"
 #include "editors/AccessibleNames.h"
-#include "editors/DesignClipGrid.h"
+#include "editors/ClipGridView.h"
 #include "editors/EditModeForm.h"
 #include "editors/ScheduleListView.h"
 #include "controls/SelectCopyDateForm.h"
@@ -28,6 +28,9 @@ namespace {
 const char *const kMonths[] = {"一月", "二月", "三月", "四月", "五月", "六月", "七月", "八月", "九月", "十月", "十一月", "十二月"};
 const QString kHelpNotice = QStringLiteral("请从下面的素材库里面拖曳节目到自动节目列表里面进行节目单制作!");
 const QString kCopied = QStringLiteral("拷贝数据成功！");
+// Columns of the shared clip rows the designer's grid sorts by and retitles.
+constexpr int kClipNameColumn = 1;
+constexpr int kClipLengthColumn = 10;
 
 QToolButton *toolButton(QWidget *bar, QHBoxLayout *layout, const char *name, const QString &caption)
 {
@@ -103,9 +106,12 @@ TDesignForm::TDesignForm(const ScheduleDesignerServices &services, QWidget *pare
         for (const QString &type : services_.dataModule->ClipTypes)
             TabCtrlClipTypes->addTab(type);
     }
-    const bool library = services_.dataModule && services_.dataModule->connected();
-    DBGridClip = new TDesignClipGrid(library ? services_.dataModule->ClipBase().model() : nullptr, this);
-    LV_Schedule = new ScheduleListView(DBGridClip, this);
+    dxDBGridClip = new ClipGridView(services_.dataModule->ClipBase(), ClipGridLayout::Pane, this);
+    dxDBGridClip->setToolTip(QStringLiteral("鼠标右键,进行节目管理操作"));
+    ClipGridColumns *clipColumns = dxDBGridClip->columnsModel();
+    clipColumns->setHeaderData(clipColumns->columnOf(kClipLengthColumn), Qt::Horizontal, QStringLiteral("节目长度"), Qt::DisplayRole);
+    clipColumns->sort(clipColumns->columnOf(kClipNameColumn), Qt::AscendingOrder);
+    LV_Schedule = new ScheduleListView(dxDBGridClip, this);
 
     PM_Channel = new QMenu(this);
     PM_Channel->setObjectName(QStringLiteral("PM_Channel"));
@@ -126,7 +132,7 @@ TDesignForm::TDesignForm(const ScheduleDesignerServices &services, QWidget *pare
     auto *clipsLayout = new QVBoxLayout(clips);
     clipsLayout->setContentsMargins(0, 0, 0, 0);
     clipsLayout->addWidget(TabCtrlClipTypes);
-    clipsLayout->addWidget(DBGridClip, 1);
+    clipsLayout->addWidget(dxDBGridClip, 1);
     auto *split = new QSplitter(Qt::Vertical, this);
     split->addWidget(LV_Schedule);
     split->addWidget(clips);
@@ -161,13 +167,12 @@ TDesignForm::TDesignForm(const ScheduleDesignerServices &services, QWidget *pare
     connect(toMonth, &QAction::triggered, this, &TDesignForm::copyToMonthClick);
     connect(toAllMonths, &QAction::triggered, this, &TDesignForm::copyToAllMonthsClick);
     connect(TabCtrlClipTypes, &QTabBar::currentChanged, this, &TDesignForm::TabCtrlClipTypesChange);
-    connect(DBGridClip, &QAbstractItemView::doubleClicked, this, &TDesignForm::DBGridClipDblClick);
-    DBGridClip->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGridClip, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+    connect(dxDBGridClip, &ClipGridView::rowActivated, this, &TDesignForm::dxDBGridClipDblClick);
+    connect(dxDBGridClip, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         if (services_.clipMenu)
-            services_.clipMenu(DBGridClip, DBGridClip->viewport()->mapToGlobal(at));
+            services_.clipMenu(dxDBGridClip, dxDBGridClip->viewport()->mapToGlobal(at));
     });
-    connect(LV_Schedule, &ScheduleListView::clipDropped, this, &TDesignForm::insertClip);
+    connect(LV_Schedule, &ScheduleListView::clipsDropped, this, &TDesignForm::insertClips);
     connect(LV_Schedule, &QTreeWidget::itemDoubleClicked, this, [this] { SB_EditClick(); });
 
     // Opening: today, all clips, the selected channel's day.
@@ -252,28 +257,30 @@ void TDesignForm::buildChannelMenu()
 
 void TDesignForm::TabCtrlClipTypesChange(int index)
 {
-    if (!services_.dataModule || !services_.dataModule->connected())
+    if (!services_.dataModule->connected())
         return;
     services_.dataModule->ClipBase().setTypeFilter(index <= 0 ? QString() : TabCtrlClipTypes->tabText(index));
 }
 
-void TDesignForm::insertClip(int clipId, int before)
+// Dragged clips go in before the row they were dropped on, in their order.
+void TDesignForm::insertClips(const QList<int> &clipIds, int before)
 {
-    if (!services_.dataModule || !services_.dataModule->connected())
-        return;
     ClipRowsModel *clips = services_.dataModule->ClipBase().model();
-    const int sourceRow = clips->rowOfClip(clipId);
-    if (sourceRow < 0)
-        return;
-    const int row = design_.insertClip(clips->clipAt(sourceRow), before);
-    if (row >= 0)
-        refreshList(row);
+    int shown = -1;
+    for (const int clipId : clipIds) {
+        const int sourceRow = clips->rowOfClip(clipId);
+        const int row = sourceRow < 0 ? -1 : design_.insertClip(clips->clipAt(sourceRow), before);
+        if (row >= 0)
+            shown = before++;
+    }
+    if (shown >= 0)
+        refreshList(shown);
 }
 
-void TDesignForm::DBGridClipDblClick()
+void TDesignForm::dxDBGridClipDblClick(int clipRow)
 {
     if (design_.dateValid())
-        insertClip(DBGridClip->currentClipId(), design_.endRow());
+        insertClips({services_.dataModule->ClipBase().clipAt(clipRow).ClipID}, design_.endRow());
 }
 
 void TDesignForm::SB_EditClick()

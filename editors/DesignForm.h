@@ -14,9 +14,9 @@ class QMenu;
 class QTabBar;
 class QTimer;
 class QToolButton;
+class ClipGridView;
 class ScheduleListView;
 class TDM;
-class TDesignClipGrid;
 class TEditModeForm;
 class TMultilanguage;
 class TSelectCopyDateForm;
@@ -27,7 +27,7 @@ struct Station;
 struct ScheduleDesignerServices {
     Station *station = nullptr;
     const Clock *clock = nullptr;
-    TDM *dataModule = nullptr;      // the clip library; may be null or without a connection
+    TDM *dataModule = nullptr;      // the clip library, possibly without a connection
     // Message boxes: warning(parent, caption, text).
     std::function<void(QWidget *, const QString &, const QString &)> warning;
     // The main window's clip pop-up menu over the designer's grid; none: no menu.
@@ -61,7 +61,7 @@ public:
     TSpeedButtonsPanel *SBPanelDate = nullptr;
     ScheduleListView *LV_Schedule = nullptr;
     QTabBar *TabCtrlClipTypes = nullptr;
-    TDesignClipGrid *DBGridClip = nullptr;
+    ClipGridView *dxDBGridClip = nullptr;
     QMenu *PM_Date = nullptr;
     QMenu *PM_Channel = nullptr;
     QMenu *ID_CopyToChannel = nullptr;
@@ -74,8 +74,8 @@ private:
     void refreshList(int selectRow);
     void buildChannelMenu();
     void TabCtrlClipTypesChange(int index);
-    void insertClip(int clipId, int before);
-    void DBGridClipDblClick();
+    void insertClips(const QList<int> &clipIds, int before);
+    void dxDBGridClipDblClick(int clipRow);
     void SB_EditClick();
     void SB_DeleteClick();
     void SB_SaveClick();

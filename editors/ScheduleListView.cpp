@@ -1,7 +1,7 @@
 #include "editors/ScheduleListView.h"
 
 #include "data/ScheduleTime.h"
-#include "editors/DesignClipGrid.h"
+#include "editors/ClipGridView.h"
 
 #include <QDropEvent>
 #include <QHeaderView>
@@ -95,7 +95,7 @@ int ScheduleListView::dropRow(QDropEvent *event) const
     // carries clip rows but no source widget can only be a grid's.
     if (const QObject *source = event->source(); source && source != dragSource_ && source->parent() != dragSource_)
         return -1;
-    if (DesignClipColumns::clipIds(event->mimeData()).isEmpty())
+    if (ClipIdsFromMime(event->mimeData()).isEmpty())
         return -1;
     const QTreeWidgetItem *over = itemAt(event->position().toPoint());
     return over ? indexOfTopLevelItem(const_cast<QTreeWidgetItem *>(over)) : -1;
@@ -103,7 +103,7 @@ int ScheduleListView::dropRow(QDropEvent *event) const
 
 void ScheduleListView::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (DesignClipColumns::clipIds(event->mimeData()).isEmpty())
+    if (ClipIdsFromMime(event->mimeData()).isEmpty())
         event->ignore();
     else
         event->acceptProposedAction();
@@ -125,6 +125,5 @@ void ScheduleListView::dropEvent(QDropEvent *event)
         return;
     }
     event->acceptProposedAction();
-    for (const int clipId : DesignClipColumns::clipIds(event->mimeData()))
-        emit clipDropped(clipId, row);
+    emit clipsDropped(ClipIdsFromMime(event->mimeData()), row);
 }

@@ -18,7 +18,7 @@ public:
     void selectRow(int row);
 
 signals:
-    void clipDropped(int clipId, int row);
+    void clipsDropped(const QList<int> &clipIds, int row);
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;

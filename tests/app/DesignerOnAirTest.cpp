@@ -22,7 +22,10 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QPushButton>
 #include <QTimeEdit>
+#include <QToolButton>
+#include "controls/SpeedButtonsPanel.h"
 #include <QTreeWidget>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -147,17 +150,15 @@ TEST(DesignerOnAir, TimedStartSavedInTheDesignerPlaysOnTheOutputAtItsTime)
             dialog->show();
             QTest::qWait(200);
             if (auto *editor = qobject_cast<TEditModeForm *>(dialog)) {
-                click(editor, QStringLiteral("定时播出"));
-                auto *picker = qobject_cast<QTimeEdit *>(accessibleControl(editor, "DTP_Time"));
-                EXPECT_NE(picker, nullptr);
+                editor->SBPanelMode->button(0)->click();  // "定时播出"
                 due = QTime::currentTime().addSecs(8);
                 due = QTime(due.hour(), due.minute(), due.second());
-                picker->setTime(due);
-                click(editor, QStringLiteral("确定(&O)"));
+                editor->DTP_Time->setTime(due);
+                editor->BtnOK->click();
                 return editor->result();
             }
             auto *list = qobject_cast<QTreeWidget *>(accessibleControl(dialog, "LV_Schedule"));
-            auto *grid = qobject_cast<QAbstractItemView *>(accessibleControl(dialog, "DBGridClip"));
+            auto *grid = qobject_cast<QAbstractItemView *>(accessibleControl(dialog, "dxDBGridClip"));
             EXPECT_TRUE(list && grid);
             if (!list || !grid)
                 return int(QDialog::Rejected);

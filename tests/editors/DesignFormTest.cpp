@@ -3,7 +3,7 @@
 
 #include "controls/SpeedButtonsPanel.h"
 #include "data/TDM.h"
-#include "editors/DesignClipGrid.h"
+#include "editors/ClipGridView.h"
 #include "editors/DesignForm.h"
 #include "editors/EditModeForm.h"
 #include "editors/ScheduleListView.h"
@@ -103,11 +103,13 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    int nameColumn() const { return form->dxDBGridClip->columnsModel()->columnOf(1); }
+
     int gridRowOf(const QString &name) const
     {
-        QAbstractItemModel *model = form->DBGridClip->model();
+        QAbstractItemModel *model = form->dxDBGridClip->model();
         for (int r = 0; r < model->rowCount(); ++r) {
-            if (model->index(r, 0).data().toString() == name)
+            if (model->index(r, nameColumn()).data().toString() == name)
                 return r;
         }
         return -1;
@@ -116,8 +118,8 @@ protected:
     // What a drag of the clip's grid row carries, dropped over a row of the list.
     void dropClip(const QString &name, int listRow)
     {
-        QAbstractItemModel *model = form->DBGridClip->model();
-        std::unique_ptr<QMimeData> mime(model->mimeData({model->index(gridRowOf(name), 0)}));
+        QAbstractItemModel *model = form->dxDBGridClip->model();
+        std::unique_ptr<QMimeData> mime(model->mimeData({model->index(gridRowOf(name), nameColumn())}));
         QTreeWidgetItem *item = form->LV_Schedule->topLevelItem(listRow);
         const QPoint at = item ? form->LV_Schedule->visualItemRect(item).center() : QPoint(5, 200);
         QDragEnterEvent enter(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
@@ -130,11 +132,11 @@ protected:
 
     void doubleClickGrid(const QString &name)
     {
-        const QModelIndex index = form->DBGridClip->model()->index(gridRowOf(name), 0);
-        form->DBGridClip->setCurrentIndex(index);
-        const QPoint at = form->DBGridClip->visualRect(index).center();
-        QTest::mouseClick(form->DBGridClip->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseDClick(form->DBGridClip->viewport(), Qt::LeftButton, {}, at);
+        const QModelIndex index = form->dxDBGridClip->model()->index(gridRowOf(name), nameColumn());
+        form->dxDBGridClip->setCurrentIndex(index);
+        const QPoint at = form->dxDBGridClip->visualRect(index).center();
+        QTest::mouseClick(form->dxDBGridClip->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(form->dxDBGridClip->viewport(), Qt::LeftButton, {}, at);
     }
 
     QStringList listColumn(int column) const
@@ -164,8 +166,11 @@ TEST_F(DesignFormTest, OpensOnTodayOverTheMainWindowWithTheActiveChannel)
         EXPECT_EQ(designer->TabCtrlClipTypes->tabText(0), "所有节目");
         EXPECT_EQ(designer->TabCtrlClipTypes->tabText(2), "电影");
         EXPECT_EQ(designer->TabCtrlClipTypes->currentIndex(), 0);
-        EXPECT_EQ(designer->DBGridClip->model()->rowCount(), 4) << "all clips";
-        EXPECT_EQ(designer->DBGridClip->model()->index(0, 0).data().toString(), "Alpha") << "sorted by name";
+        EXPECT_EQ(designer->dxDBGridClip->model()->rowCount(), 4) << "all clips";
+        ClipGridColumns *columns = designer->dxDBGridClip->columnsModel();
+        EXPECT_EQ(columns->index(0, columns->columnOf(1)).data().toString(), "Alpha") << "sorted by name";
+        EXPECT_EQ(columns->headerData(columns->columnOf(10), Qt::Horizontal, Qt::DisplayRole).toString(), "节目长度");
+        EXPECT_EQ(designer->dxDBGridClip->toolTip(), "鼠标右键,进行节目管理操作");
         EXPECT_FALSE(designer->SB_CopyChannel->isHidden());
         EXPECT_EQ(designer->LV_Schedule->topLevelItemCount(), 1);
         EXPECT_EQ(designer->LV_Schedule->topLevelItem(0)->text(1), "结束");
@@ -288,9 +293,9 @@ TEST_F(DesignFormTest, TypeTabsFilterTheGrid)
 {
     open();
     form->TabCtrlClipTypes->setCurrentIndex(1);
-    EXPECT_EQ(form->DBGridClip->model()->rowCount(), 1);
+    EXPECT_EQ(form->dxDBGridClip->model()->rowCount(), 1);
     form->TabCtrlClipTypes->setCurrentIndex(0);
-    EXPECT_EQ(form->DBGridClip->model()->rowCount(), 4);
+    EXPECT_EQ(form->dxDBGridClip->model()->rowCount(), 4);
 }
 
 TEST_F(DesignFormTest, DayAndChannelCopyMenus)
@@ -372,7 +377,7 @@ TEST_F(DesignFormTest, EveryControlHasAnAccessibleName)
                 << control->objectName().toStdString();
         }
     }
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(form->DBGridClip)->text(QAccessible::Name), "DBGridClip");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(form->dxDBGridClip)->text(QAccessible::Name), "dxDBGridClip");
     EXPECT_EQ(QAccessible::queryAccessibleInterface(form->SB_Save)->text(QAccessible::Name), "保存修改");
 }
 
