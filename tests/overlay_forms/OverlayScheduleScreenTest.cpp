@@ -15,6 +15,7 @@
 #include "platform/ProfileFile.h"
 #include "player/DSVodPlayer.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
