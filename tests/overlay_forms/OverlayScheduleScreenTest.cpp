@@ -15,12 +15,14 @@
 #include "platform/ProfileFile.h"
 #include "player/DSVodPlayer.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -94,7 +96,7 @@ TEST(OverlayScheduleOnScreen, EntrySavedAheadRunsAsACrawlAtItsTime)
     TessimoCardOverlay card;
     VestraOverlayLibrary overlays;
     FakeSerialPort port1, port2;
-    std::unique_ptr<TDesignOsdForm> designer;
+    QPointer<TDesignOsdForm> designer;  // owned by the main window, its parent
     StationServices services;
     services.station = &station;
     services.clock = &clock;
@@ -113,7 +115,7 @@ TEST(OverlayScheduleOnScreen, EntrySavedAheadRunsAsACrawlAtItsTime)
         context.messages = &messages;
         context.now = [&clock] { return clock.now(); };
         context.currentChannel = channel;
-        designer = std::make_unique<TDesignOsdForm>(context, parent);
+        designer = new TDesignOsdForm(context, parent);
         designer->show();
     };
     TR6400Form form(services);
@@ -125,7 +127,7 @@ TEST(OverlayScheduleOnScreen, EntrySavedAheadRunsAsACrawlAtItsTime)
     ASSERT_NE(crawl, nullptr);
 
     form.runCommand(QStringLiteral("ID_Set_OSDSchedule"));
-    ASSERT_NE(designer, nullptr);
+    ASSERT_FALSE(designer.isNull());
     const QDateTime due = clock.now().addSecs(6);
     designer->editEntry = [&](QWidget *, bool, const OsdEntryDraft &) {
         return std::optional<OsdEntryDraft>({due.time(), false, 60, false, QStringLiteral("SCHEDULED CRAWL 定时字幕")});

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QThread>
@@ -165,8 +166,9 @@ TEST(OverlaySettingsOnScreen, AppliedCrawlShowsAtOnceAndAfterARestart)
         form.show();
         form.findChild<QComboBox *>("CB_OsdText")->setEditText(QStringLiteral("SCREEN TEST 屏幕测试 SCREEN TEST"));
         form.findChild<QSpinBox *>("SpinEditTextX")->setValue(kDistance);
+        form.findChild<QSlider *>("TrackBarSpeed")->setValue(2);  // one pixel every 10 ms
         form.SB_Apply->click();
-        settle(1500);
+        settle(3000);
 
         EXPECT_EQ(crawlWindowTop(), monitor.top() + kDistance) << "the crawl runs at the applied distance";
         const QImage applied = outputShot(root.filePath("applied.png"));
