@@ -8,6 +8,8 @@
 #include "playout/ManualListStore.h"
 #include "playout/PlayRequest.h"
 #include "playout/PlayoutView.h"
+#include "playout/RecoveryRules.h"
+#include "playout/RunRecord.h"
 #include "playout/ScheduleRules.h"
 #include "overlay/OverlayLibrary.h"
 #include "platform/Clock.h"
@@ -19,6 +21,10 @@ PlayoutCore::PlayoutCore(const Services &services, std::vector<ChannelPlayer *> 
     channels_.resize(services_.station->channels.size());
     for (std::size_t c = 0; c < channels_.size() && c < players.size(); ++c)
         channels_[c].player = players[c];
+    if (services_.runRecord && !services_.runRecord->previousRunEndedCleanly()) {
+        for (ChannelRuntime &runtime : channels_)
+            runtime.joinPending = true;
+    }
 }
 
 void PlayoutCore::LoadTodaySchedule(int c)
@@ -62,7 +68,12 @@ bool PlayoutCore::PlayNextQueued(int c)
     const std::optional<PlayRequest> request = SplitPlayRequest(queue.takeFirst());
     if (!request)
         return true;
-    if (PlayClipFile(c, request->file, request->overlayText, -1, request->track)) {
+    EntryOnAir entry;
+    entry.date = record(c).ScheduleDate;
+    entry.row = request->row;
+    entry.file = request->file;
+    entry.startedAt = services_.clock->now();
+    if (playNoted(c, entry, request->overlayText, -1, request->track)) {
         record(c).CurrentEntry = request->row;
         services_.view->programScheduleChanged(c);
     }
@@ -111,6 +122,8 @@ void PlayoutCore::CloseChannel(int c)
     ChannelRuntime &runtime = channel(c);
     if (runtime.player)
         runtime.player->Close();
+    if (services_.runRecord)
+        services_.runRecord->noteOffAir(c);
     runtime.lastFileShown.clear();
     runtime.positionRange = 1;
     record(c).ClipOsd.clear();

@@ -18,6 +18,8 @@ class Clock;
 class ManualListStore;
 class OverlayLibrary;
 class PlayoutView;
+class RunRecord;
+struct EntryOnAir;
 
 // What plays on a channel besides its record: today's two schedules, the
 // manual playlist, the play queue and the texts of its status bar.
@@ -31,6 +33,7 @@ struct ChannelRuntime {
     qint64 positionRange = 1;   // maximum of the position bar
     int audioTrack = 0;
     QString scheduleError;      // a time in today's schedule that does not read
+    bool joinPending = false;   // after an unclean stop: the first start joins its entry in progress
 };
 
 // The station's playout: every channel's automatic schedule, manual playlist
@@ -47,6 +50,7 @@ public:
         CardOverlay *cardOverlay = nullptr;
         OverlayLibrary *overlay = nullptr;         // only with the HD output window
         QSize outputSize;                          // the second monitor
+        RunRecord *runRecord = nullptr;            // none: nothing is resumed after a crash
     };
 
     PlayoutCore(const Services &services, std::vector<ChannelPlayer *> players);
@@ -66,7 +70,8 @@ public:
     // Starting and stopping files.
     bool PlayClipFile(int c, const QString &file, const QString &overlayText, int clipId, int track);
     void CloseChannel(int c);
-    void PlayManualEntry(int c, int step);
+    // True when the entry started.
+    bool PlayManualEntry(int c, int step);
 
     // The manual playlist.
     void LoadManualList(int c);
@@ -99,6 +104,12 @@ private:
     void clipEnded(int c);
     void playSignalOff(int c);
     bool isPlayingOrPaused(int c) const;
+
+    // JoinInProgress.cpp: the first start of each channel after an unclean stop.
+    void startBlock(int c, const QDateTime &now);
+    void resumeManualAfterUncleanStop(int c);
+    void joinAt(int c, qint64 positionMs);
+    bool playNoted(int c, const EntryOnAir &entry, const QString &overlayText, int clipId, int track);
 
     Services services_;
     std::vector<ChannelRuntime> channels_;

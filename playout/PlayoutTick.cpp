@@ -7,6 +7,7 @@
 #include "playout/ChannelPlayer.h"
 #include "playout/PlayoutCore.h"
 #include "playout/PlayoutView.h"
+#include "playout/RunRecord.h"
 #include "playout/ScheduleRules.h"
 
 #include <QFileInfo>
@@ -76,6 +77,8 @@ void PlayoutCore::tickChannel(int c, const QDateTime &now)
         }
     }
 
+    if (runtime.joinPending && !rec.AutoSchedule)
+        resumeManualAfterUncleanStop(c);
     if (rec.AutoSchedule) {
         for (TScheduleGroup &point : rec.TimedStarts) {
             if (!StartPointDue(point, nowMs))
@@ -86,7 +89,7 @@ void PlayoutCore::tickChannel(int c, const QDateTime &now)
             if (build.started) {
                 rec.ScheduleStarted = true;
                 rec.ResumeEntry = point.EntryIndex;
-                PlayNextQueued(c);
+                startBlock(c, now);
                 rec.ScheduleActive = true;
             }
         }
@@ -97,7 +100,10 @@ void PlayoutCore::tickChannel(int c, const QDateTime &now)
                 rec.CurrentEntry = -1;
                 rec.ScheduleStarted = true;
                 runtime.queue = BuildPlayQueue(runtime.program, onAir, true, -1).requests;
-                PlayNextQueued(c);
+                startBlock(c, now);
+            } else if (runtime.joinPending) {
+                // Nothing of the schedule on air: the playlist that filled goes on.
+                resumeManualAfterUncleanStop(c);
             }
         }
     }
@@ -123,6 +129,8 @@ void PlayoutCore::hdOverlays(int c, const QDateTime &now)
     if (rec.PlayState == 0) {
         rec.PlayState = -1;
         channel(c).player->Close();
+        if (services_.runRecord)
+            services_.runRecord->noteOffAir(c);
         overlay.SetFullScreenOSDRm(true);
         overlay.LoadLogoFileOSDRm(0, 0, output.width(), output.height(), rec.StopTVFile);
         overlay.ClearBufferRmOSDRm();
