@@ -13,6 +13,7 @@ class OperatorMessages;
 class OverlayLibrary;
 class PowerOffStarter;
 class QWidget;
+class RunRecord;
 class SerialPort;
 class TDM;
 class TDSVodPlayer;
@@ -35,6 +36,7 @@ struct StationServices {
     TDM *dataModule = nullptr;                  // the clip library (possibly without a connection); may be null
     std::function<void(QWidget *parent)> openUserManagement;  // TUserForm
     std::function<std::unique_ptr<TDSVodPlayer>()> makePlayer;  // one per channel; none when empty
+    RunRecord *runRecord = nullptr;             // the run's record; none: nothing is resumed after a crash
 };
 
 enum class LoginResult { Ok, Cancel, Other };
