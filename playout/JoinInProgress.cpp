@@ -11,13 +11,16 @@
 #include "playout/RecoveryRules.h"
 #include "playout/RunRecord.h"
 
-bool PlayoutCore::playNoted(int c, const EntryOnAir &entry, const QString &overlayText, int clipId, int track)
+#include <algorithm>
+
+bool PlayoutCore::playNoted(int c, const EntryOnAir &entry, const QString &overlayText, int clipId, int track,
+                            qint64 startAtMs)
 {
     RunRecord *runRecord = services_.runRecord;
     const std::optional<EntryOnAir> before = runRecord ? runRecord->onAir(c) : std::nullopt;
     if (runRecord)
         runRecord->noteOnAir(c, entry);
-    const bool started = PlayClipFile(c, entry.file, overlayText, clipId, track);
+    const bool started = PlayClipFile(c, entry.file, overlayText, clipId, track, startAtMs);
     if (!started && runRecord) {
         if (before)
             runRecord->noteOnAir(c, *before);
@@ -48,23 +51,19 @@ void PlayoutCore::startBlock(int c, const QDateTime &now)
         entry.startedAt = now;
         if (services_.runRecord && services_.runRecord->isCrashLoop(c, entry))
             continue;
-        if (!playNoted(c, entry, request->overlayText, -1, request->track))
-            return;
-        rec.CurrentEntry = request->row;
-        services_.view->programScheduleChanged(c);
-
         const std::optional<int> start = request->row >= 0 && request->row < int(runtime.program.size())
                                              ? ParseSeconds(runtime.program[std::size_t(request->row)].StartTime)
                                              : std::nullopt;
-        if (!start)
+        const qint64 position = start ? now.time().msecsSinceStartOfDay() - qint64(*start) * 1000 : 0;
+        if (!playNoted(c, entry, request->overlayText, -1, request->track, std::max<qint64>(position, 0)))
             return;
-        // Opening took its time: the position counts to the moment of the seek.
-        const qint64 position = services_.clock->now().time().msecsSinceStartOfDay() - qint64(*start) * 1000;
+        rec.CurrentEntry = request->row;
+        services_.view->programScheduleChanged(c);
         switch (DecideJoin(position, runtime.player->MediaLength())) {
         case JoinAction::FromStart:
             return;
         case JoinAction::SeekTo:
-            joinAt(c, position);
+            noteJoinedAt(c, position);
             return;
         case JoinAction::NextEntry:
             if (runtime.queue.isEmpty())
@@ -100,14 +99,14 @@ void PlayoutCore::resumeManualAfterUncleanStop(int c)
             record(c).PlayState = 0;
         return;
     }
-    if (!PlayManualEntry(c, 0))
-        return;
     const qint64 position = interrupted->startedAt.isValid() ? interrupted->startedAt.msecsTo(services_.clock->now()) : 0;
+    if (!PlayManualEntry(c, 0, std::max<qint64>(position, 0)))
+        return;
     switch (DecideJoin(position, runtime.player->MediaLength())) {
     case JoinAction::FromStart:
         break;
     case JoinAction::SeekTo:
-        joinAt(c, position);
+        noteJoinedAt(c, position);
         break;
     case JoinAction::NextEntry:
         clipEnded(c);
@@ -115,10 +114,9 @@ void PlayoutCore::resumeManualAfterUncleanStop(int c)
     }
 }
 
-void PlayoutCore::joinAt(int c, qint64 positionMs)
+// The run record keeps when the joined entry's position was 0.
+void PlayoutCore::noteJoinedAt(int c, qint64 positionMs)
 {
-    ChannelRuntime &runtime = channel(c);
-    runtime.player->SetPosition(positionMs);
     if (RunRecord *runRecord = services_.runRecord) {
         if (std::optional<EntryOnAir> entry = runRecord->onAir(c)) {
             entry->startedAt = services_.clock->now().addMSecs(-positionMs);

@@ -15,7 +15,7 @@ const QString kAutomaticNoManual = QStringLiteral("Automatic playback status, no
 
 }  // namespace
 
-bool PlayoutCore::PlayManualEntry(int c, int step)
+bool PlayoutCore::PlayManualEntry(int c, int step, qint64 startAtMs)
 {
     ChannelRuntime &runtime = channel(c);
     if (!runtime.player || runtime.player->DriverOK() == -1) {
@@ -39,7 +39,7 @@ bool PlayoutCore::PlayManualEntry(int c, int step)
     onAir.row = row;
     onAir.file = entry.FileName;
     onAir.startedAt = services_.clock->now();
-    return playNoted(c, onAir, entry.ClipOsd, entry.ClipID, entry.Balance);
+    return playNoted(c, onAir, entry.ClipOsd, entry.ClipID, entry.Balance, startAtMs);
 }
 
 void PlayoutCore::LoadManualList(int c)

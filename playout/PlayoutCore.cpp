@@ -80,8 +80,10 @@ bool PlayoutCore::PlayNextQueued(int c)
     return true;
 }
 
-bool PlayoutCore::PlayClipFile(int c, const QString &file, const QString &overlayText, int clipId, int track)
+bool PlayoutCore::PlayClipFile(int c, const QString &file, const QString &overlayText, int clipId, int track,
+                               qint64 startAtMs)
 {
+    const QDateTime asked = services_.clock->now();
     ChannelRuntime &runtime = channel(c);
     TPlayerProperty &rec = record(c);
     ChannelPlayer *player = runtime.player;
@@ -102,6 +104,10 @@ bool PlayoutCore::PlayClipFile(int c, const QString &file, const QString &overla
             rec.PlayState = 2;
         rec.ClipOsd = overlayText;
         rec.OsdDirty = true;
+        // Seeking before it runs, so no frame of the clip's beginning reaches the output.
+        const qint64 at = startAtMs > 0 ? startAtMs + asked.msecsTo(services_.clock->now()) : 0;
+        if (at > 0 && (player->MediaLength() <= 0 || at < player->MediaLength()))
+            player->SetPosition(at);
         player->Play();
         runtime.positionRange = player->MediaLength();
         started = true;

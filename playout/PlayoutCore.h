@@ -68,10 +68,11 @@ public:
     bool PlayNextQueued(int c);
 
     // Starting and stopping files.
-    bool PlayClipFile(int c, const QString &file, const QString &overlayText, int clipId, int track);
+    // startAtMs above 0 joins the clip there (counted at the moment it was asked for) instead of at its beginning.
+    bool PlayClipFile(int c, const QString &file, const QString &overlayText, int clipId, int track, qint64 startAtMs = 0);
     void CloseChannel(int c);
     // True when the entry started.
-    bool PlayManualEntry(int c, int step);
+    bool PlayManualEntry(int c, int step, qint64 startAtMs = 0);
 
     // The manual playlist.
     void LoadManualList(int c);
@@ -108,8 +109,9 @@ private:
     // JoinInProgress.cpp: the first start of each channel after an unclean stop.
     void startBlock(int c, const QDateTime &now);
     void resumeManualAfterUncleanStop(int c);
-    void joinAt(int c, qint64 positionMs);
-    bool playNoted(int c, const EntryOnAir &entry, const QString &overlayText, int clipId, int track);
+    void noteJoinedAt(int c, qint64 positionMs);
+    bool playNoted(int c, const EntryOnAir &entry, const QString &overlayText, int clipId, int track,
+                   qint64 startAtMs = 0);
 
     Services services_;
     std::vector<ChannelRuntime> channels_;

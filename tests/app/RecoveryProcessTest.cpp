@@ -15,6 +15,21 @@ namespace {
 
 constexpr int kClipSeconds = 30;
 
+// What the film saw, as runs of one segment: "segment@ms" from the moment.
+std::string filmRuns(const std::vector<FilmedFrame> &frames, qint64 fromMs)
+{
+    std::string text;
+    int last = -2;
+    for (const FilmedFrame &frame : frames) {
+        if (frame.segment != last)
+            text += " " + std::to_string(frame.segment) + "@" + std::to_string(frame.wallMs - fromMs) + "(" +
+                    std::to_string(qRed(frame.colour)) + "," + std::to_string(qGreen(frame.colour)) + "," +
+                    std::to_string(qBlue(frame.colour)) + ")";
+        last = frame.segment;
+    }
+    return text;
+}
+
 // The first filmed frame after the moment that shows a segment.
 const FilmedFrame *firstSegmentAfter(const std::vector<FilmedFrame> &frames, qint64 afterMs)
 {
@@ -63,24 +78,28 @@ TEST(StationRecovery, KilledStationComesBackAtThePositionItsSetTimeGives)
 
     // Back within 3 s, at the segment its set time gives (±0.5 s), and never at its beginning.
     const FilmedFrame *back = firstSegmentAfter(frames, restartMs);
-    ASSERT_NE(back, nullptr) << "the clip is not back on the output";
+    ASSERT_NE(back, nullptr) << "the clip is not back on the output; filmed from the restart:" << filmRuns(frames, restartMs);
     EXPECT_LE(back->wallMs - restartMs, 3000) << "back on air " << back->wallMs - restartMs << " ms after the restart";
     int transitions = 0;
+    int beginningFrames = 0;
     const FilmedFrame *previous = nullptr;
     for (const FilmedFrame &frame : frames) {
         if (frame.wallMs < back->wallMs || frame.segment < 0)
             continue;
-        EXPECT_GE(frame.segment, 10) << "a frame of the clip's beginning " << frame.wallMs - restartMs
-                                     << " ms after the restart";
+        if (frame.segment < 10)
+            ++beginningFrames;
         if (previous && frame.segment == previous->segment + 1) {
             // The clip's second `segment` begins on air at this frame.
-            const qint64 error = (frame.wallMs - setMs) - qint64(frame.segment) * 1000;
-            EXPECT_LE(std::abs(error), 500) << "segment " << frame.segment << " on air " << error << " ms off its time";
+            const qint64 offTime = (frame.wallMs - setMs) - qint64(frame.segment) * 1000;
+            EXPECT_LE(std::abs(offTime), 500) << "segment " << frame.segment << " on air " << offTime << " ms off its time";
             ++transitions;
         }
         previous = &frame;
     }
     EXPECT_GE(transitions, 2) << "the clip plays on after the restart";
+    EXPECT_EQ(beginningFrames, 0) << "frames of the clip's beginning on air after the restart";
+    if (HasFailure())
+        ADD_FAILURE() << "filmed from the restart:" << filmRuns(frames, restartMs);
     ASSERT_TRUE(SegmentStation::waitForShown(second));
 
     // A clean close and a start: the Part's resume, from the entry's beginning.

@@ -40,14 +40,15 @@ bool SegmentStation::prepare(const QDateTime &setTime, int clipSeconds, QString 
     const QString prog = root_.filePath("prog/"), sys = root_.filePath("sys/");
     QDir().mkpath(prog + "media");
     QDir().mkpath(sys);
-    const QString clip = prog + "media/segments.mpg";
+    // H.264 in MP4: its index lets a seek land on the exact frame.
+    const QString clip = prog + "media/segments.mp4";
     const QString video = QStringLiteral("color=c=black:s=320x240:r=25:d=%1,format=gbrp,"
                                          "geq=r='30+100*mod(floor(T),3)':g='30+100*mod(floor(T/3),3)':b='30+70*floor(T/9)'")
                               .arg(clipSeconds);
     QProcess ffmpeg;
     ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", video, "-f", "lavfi", "-i",
-                            "anullsrc=r=48000:cl=stereo", "-c:v", "mpeg2video", "-q:v", "2", "-g", "12", "-pix_fmt",
-                            "yuv420p", "-c:a", "mp2", "-t", QString::number(clipSeconds), "-f", "mpeg", clip});
+                            "anullsrc=r=48000:cl=stereo", "-c:v", "libx264", "-preset", "ultrafast", "-g", "12", "-pix_fmt",
+                            "yuv420p", "-c:a", "aac", "-t", QString::number(clipSeconds), "-f", "mp4", clip});
     if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0) {
         *error = "ffmpeg: " + QString::fromUtf8(ffmpeg.readAllStandardError());
         return false;
@@ -129,7 +130,7 @@ bool OutputFilm::start(const QString &rawFile, double seconds)
                   {"-v", "info", "-y", "-f", "x11grab", "-use_wallclock_as_timestamps", "1", "-framerate", "50",
                    "-video_size", QStringLiteral("%1x%1").arg(kSquare), "-grab_x",
                    QString::number(kOutputCentreX - kSquare / 2), "-grab_y", QString::number(kOutputCentreY - kSquare / 2),
-                   "-i", qEnvironmentVariable("DISPLAY"), "-t", QString::number(seconds), "-copyts", "-vf", "showinfo",
+                   "-i", qEnvironmentVariable("DISPLAY"), "-frames:v", QString::number(int(seconds * 50)), "-copyts", "-vf", "showinfo",
                    "-pix_fmt", "rgb24", "-f", "rawvideo", rawFile});
     return ffmpeg_.waitForStarted(5000);
 }
@@ -145,15 +146,17 @@ std::vector<FilmedFrame> OutputFilm::frames()
         return frames;
     const QByteArray pixels = raw.readAll();
     constexpr int frameBytes = kSquare * kSquare * 3;
-    static const QRegularExpression ptsTime(QStringLiteral("pts_time:([0-9.]+)"));
+    // Wall-clock microseconds: the time base of a grab with wall-clock timestamps.
+    static const QRegularExpression ptsTime(QStringLiteral(" pts:(\\d+)"));
     qsizetype n = 0;
     for (QRegularExpressionMatchIterator it = ptsTime.globalMatch(log); it.hasNext(); ++n) {
-        const double seconds = it.next().captured(1).toDouble();
+        const qint64 micros = it.next().captured(1).toLongLong();
         if ((n + 1) * frameBytes > pixels.size())
             break;
         const auto *centre = reinterpret_cast<const uchar *>(pixels.constData()) + n * frameBytes +
                              (kSquare / 2 * kSquare + kSquare / 2) * 3;
-        frames.push_back({qint64(std::llround(seconds * 1000.0)), SegmentOfColour(qRgb(centre[0], centre[1], centre[2]))});
+        const QRgb colour = qRgb(centre[0], centre[1], centre[2]);
+        frames.push_back({micros / 1000, SegmentOfColour(colour), colour});
     }
     return frames;
 }

@@ -38,6 +38,7 @@ private:
 struct FilmedFrame {
     qint64 wallMs = 0;  // since the epoch
     int segment = -1;   // the second of the clip on air, or -1 for anything else
+    QRgb colour = 0;
 };
 
 // Films a 64×64 square in the middle of the output monitor, 50 frames a second.
