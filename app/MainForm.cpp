@@ -373,6 +373,8 @@ bool TR6400Form::FormCloseQuery()
     TimerSchedule->stop();
     TimerClock->stop();
     TimerLogin->stop();
+    if (core_)
+        core_->EndAsRun();
     if (overlaysStarted_) {
         services_.overlayLibrary->FreeOSDRm();
         overlaysStarted_ = false;

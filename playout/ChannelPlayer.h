@@ -2,6 +2,7 @@
 
 #include "player/SigmaStates.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <cstdint>
@@ -27,4 +28,15 @@ public:
     virtual void SetAudioTrack(int track) = 0;
     virtual int OutFormat() const = 0;
     virtual std::uint32_t OverlayColorKey() const = 0;
+
+    // The clip the channel most likely plays next. A player that can builds it
+    // ahead, so its Open and Play change clips without a gap; with startAt set
+    // the clip goes to air by itself at that moment, and the Open and Play of
+    // the engine's start point find it there. An empty file drops what was prepared.
+    virtual void Prepare(const QString &file, const QDateTime &startAt) { (void)file, (void)startAt; }
+    // The clip started last waits to follow the previous one at that one's end.
+    virtual bool ChangePending() const { return false; }
+    // When the output last changed clips (the previous clip's last frame gave
+    // way to the current clip's first); invalid when the player cannot tell.
+    virtual QDateTime LastChange() const { return {}; }
 };

@@ -15,7 +15,7 @@ const QString kAutomaticNoManual = QStringLiteral("Automatic playback status, no
 
 }  // namespace
 
-bool PlayoutCore::PlayManualEntry(int c, int step, qint64 startAtMs)
+bool PlayoutCore::PlayManualEntry(int c, int step, AsRunEnding replacedEnding, qint64 startAtMs)
 {
     ChannelRuntime &runtime = channel(c);
     if (!runtime.player || runtime.player->DriverOK() == -1) {
@@ -25,10 +25,7 @@ bool PlayoutCore::PlayManualEntry(int c, int step, qint64 startAtMs)
     ManualPlaylist &list = runtime.manual;
     if (list.isEmpty())
         return false;
-    int base = list.findMarked();
-    if (base == -1)
-        base = list.selected() > 0 ? list.selected() : 0;
-    const int row = (step + base) % list.count();
+    const int row = list.rowForStep(step);
     list.select(row);
     list.mark(row, 3);
     record(c).PlayIndex = row;
@@ -39,7 +36,8 @@ bool PlayoutCore::PlayManualEntry(int c, int step, qint64 startAtMs)
     onAir.row = row;
     onAir.file = entry.FileName;
     onAir.startedAt = services_.clock->now();
-    return playNoted(c, onAir, entry.ClipOsd, entry.ClipID, entry.Balance, startAtMs);
+    return playNoted(c, onAir, entry.ClipOsd, entry.ClipID, entry.Balance,
+                     ClipOrigin{AsRunSource::Playlist, row, entry.ClipName, QString(), replacedEnding}, startAtMs);
 }
 
 void PlayoutCore::LoadManualList(int c)

@@ -75,3 +75,13 @@ int ManualPlaylist::totalSeconds() const
 {
     return std::accumulate(rows_.begin(), rows_.end(), 0, [](int sum, const ManualEntry &e) { return sum + e.Duration; });
 }
+
+int ManualPlaylist::rowForStep(int step) const
+{
+    if (rows_.empty())
+        return -1;
+    int base = findMarked();
+    if (base == -1)
+        base = selected_ > 0 ? selected_ : 0;
+    return (step + base) % count();
+}

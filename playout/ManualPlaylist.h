@@ -46,6 +46,9 @@ public:
     void clearMarkers();
     // The first row whose marker is 0 or above, else -1.
     int findMarked() const;
+    // The row that playing with this step (0 the current entry, 1 the one
+    // after it) takes: from the marked row, else the selected row above 0, else 0.
+    int rowForStep(int step) const;
     // The play mode of the first row marked 3, else 0.
     int markedEntryMode() const;
 

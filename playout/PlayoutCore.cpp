@@ -16,6 +16,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 PlayoutCore::PlayoutCore(const Services &services, std::vector<ChannelPlayer *> players) : services_(services)
 {
     channels_.resize(services_.station->channels.size());
@@ -24,6 +26,7 @@ PlayoutCore::PlayoutCore(const Services &services, std::vector<ChannelPlayer *> 
     if (services_.runRecord && !services_.runRecord->previousRunEndedCleanly()) {
         for (ChannelRuntime &runtime : channels_)
             runtime.joinPending = true;
+        markInterruptions();
     }
 }
 
@@ -60,20 +63,17 @@ void PlayoutCore::LoadTodayOsdSchedule(int c)
     services_.view->osdScheduleChanged(c);
 }
 
-bool PlayoutCore::PlayNextQueued(int c)
+bool PlayoutCore::PlayNextQueued(int c, AsRunEnding replacedEnding)
 {
-    QStringList &queue = channel(c).queue;
+    ChannelRuntime &runtime = channel(c);
+    QStringList &queue = runtime.queue;
     if (queue.isEmpty())
         return false;
     const std::optional<PlayRequest> request = SplitPlayRequest(queue.takeFirst());
     if (!request)
         return true;
-    EntryOnAir entry;
-    entry.date = record(c).ScheduleDate;
-    entry.row = request->row;
-    entry.file = request->file;
-    entry.startedAt = services_.clock->now();
-    if (playNoted(c, entry, request->overlayText, -1, request->track)) {
+    if (playNoted(c, scheduleEntryOnAir(c, *request), request->overlayText, -1, request->track,
+                  scheduleOrigin(c, *request, replacedEnding))) {
         record(c).CurrentEntry = request->row;
         services_.view->programScheduleChanged(c);
     }
@@ -81,7 +81,7 @@ bool PlayoutCore::PlayNextQueued(int c)
 }
 
 bool PlayoutCore::PlayClipFile(int c, const QString &file, const QString &overlayText, int clipId, int track,
-                               qint64 startAtMs)
+                               const ClipOrigin &origin, qint64 startAtMs)
 {
     const QDateTime asked = services_.clock->now();
     ChannelRuntime &runtime = channel(c);
@@ -89,9 +89,16 @@ bool PlayoutCore::PlayClipFile(int c, const QString &file, const QString &overla
     ChannelPlayer *player = runtime.player;
     if (!player || player->DriverOK() == -1)
         return false;
+    AsRunEntry asRun{QDateTime(), QDateTime(), origin.name, file, origin.source, origin.row, origin.setTime,
+                     AsRunEnding::FailedToOpen};
     const QString resolved = ResolveMediaFile(*services_.station, file);
-    if (resolved.isEmpty())
+    if (resolved.isEmpty()) {
+        settleAsRun(c);
+        asRun.firstFrame = asRun.lastFrame = services_.clock->now();
+        logAsRun(c, asRun);
         return false;
+    }
+    asRun.file = resolved;
 
     runtime.audioTrack = track & 0xff;
     player->SetAudioTrack(runtime.audioTrack);
@@ -108,13 +115,25 @@ bool PlayoutCore::PlayClipFile(int c, const QString &file, const QString &overla
         const qint64 at = startAtMs > 0 ? startAtMs + asked.msecsTo(services_.clock->now()) : 0;
         if (at > 0 && (player->MediaLength() <= 0 || at < player->MediaLength()))
             player->SetPosition(at);
+        endOnAir(c, origin.replacedEnding);
         player->Play();
+        asRun.firstFrame = services_.clock->now();
+        asRun.ending = AsRunEnding::PlayedOut;
+        runtime.onAir = asRun;
+        runtime.prepared = {};
+        runtime.nextDecisionMs = 0;
+        settleAsRun(c);
         runtime.positionRange = player->MediaLength();
         started = true;
         if (!rec.SendPending) {
             rec.SendPending = true;
             services_.view->armPlaySignal(c);
         }
+    }
+    if (!started) {
+        settleAsRun(c);
+        asRun.firstFrame = asRun.lastFrame = services_.clock->now();
+        logAsRun(c, asRun);
     }
     runtime.lastFileShown = QFileInfo(resolved).completeBaseName();
     if (services_.store && clipId != -1)
@@ -126,10 +145,14 @@ bool PlayoutCore::PlayClipFile(int c, const QString &file, const QString &overla
 void PlayoutCore::CloseChannel(int c)
 {
     ChannelRuntime &runtime = channel(c);
+    endOnAir(c, AsRunEnding::StoppedByOperator);
+    runtime.prepared = {};
+    runtime.nextDecisionMs = 0;
     if (runtime.player)
         runtime.player->Close();
     if (services_.runRecord)
         services_.runRecord->noteOffAir(c);
+    settleAsRun(c);
     runtime.lastFileShown.clear();
     runtime.positionRange = 1;
     record(c).ClipOsd.clear();
@@ -152,6 +175,79 @@ void PlayoutCore::SwitchEngine(int c, bool on)
         rec.ScheduleActive = false;
         rec.ScheduleStarted = false;
     }
+}
+
+void PlayoutCore::EndAsRun()
+{
+    for (int c = 0; c < channelCount(); ++c) {
+        endOnAir(c, AsRunEnding::StoppedByOperator);
+        if (channel(c).leaving)
+            logAsRun(c, *channel(c).leaving);
+        channel(c).leaving.reset();
+    }
+}
+
+void PlayoutCore::endOnAir(int c, AsRunEnding ending)
+{
+    ChannelRuntime &runtime = channel(c);
+    if (!runtime.onAir)
+        return;
+    if (runtime.leaving)  // its change never came: it goes with the time it ended
+        logAsRun(c, *runtime.leaving);
+    runtime.leaving = runtime.onAir;
+    runtime.onAir.reset();
+    runtime.leaving->lastFrame = services_.clock->now();
+    runtime.leaving->ending = ending;
+}
+
+// The player tells when its output changed clips: that moment is the last
+// frame of the clip that left and the first of the one that followed. A
+// player that cannot tell leaves the core's own times.
+void PlayoutCore::settleAsRun(int c)
+{
+    ChannelRuntime &runtime = channel(c);
+    if (!runtime.leaving || (runtime.player && runtime.player->ChangePending()))
+        return;
+    // The change that brought the clip on air is no news about its end.
+    constexpr qint64 kSameChange = 200;
+    const QDateTime change = runtime.player ? runtime.player->LastChange() : QDateTime();
+    if (change.isValid() && runtime.leaving->firstFrame.msecsTo(change) > kSameChange) {
+        runtime.leaving->lastFrame = change;
+        if (runtime.onAir)
+            runtime.onAir->firstFrame = change;
+    }
+    logAsRun(c, *runtime.leaving);
+    runtime.leaving.reset();
+}
+
+// What the channel plays next is built ahead while the clip on air plays.
+void PlayoutCore::prepareNext(int c, const QDateTime &now)
+{
+    ChannelRuntime &runtime = channel(c);
+    const TPlayerProperty &rec = record(c);
+    // Once a second is soon enough for what comes after a clip; a clip that
+    // starts or stops asks at once.
+    constexpr qint64 kDecisionInterval = 1000;
+    const qint64 nowMs = now.toMSecsSinceEpoch();
+    if (nowMs < runtime.nextDecisionMs && nowMs >= runtime.nextDecisionMs - kDecisionInterval)
+        return;
+    runtime.nextDecisionMs = nowMs + kDecisionInterval;
+    NextClip wanted;
+    if (runtime.onAir || rec.AutoSchedule) {
+        const qint64 remaining = runtime.onAir ? std::max<qint64>(0, runtime.player->MediaLength() - runtime.player->Position()) : 0;
+        wanted = NextClipFor(rec, runtime.program, runtime.queue, runtime.manual, now, remaining);
+    }
+    if (wanted == runtime.prepared)
+        return;
+    runtime.prepared = wanted;
+    runtime.player->Prepare(wanted.file.isEmpty() ? QString() : ResolveMediaFile(*services_.station, wanted.file),
+                            wanted.startAt);
+}
+
+// A log that cannot be written must not stop the channel; the clip plays on regardless.
+void PlayoutCore::logAsRun(int c, const AsRunEntry &entry)
+{
+    AppendAsRun(AsRunFileName(*services_.station, c, entry.firstFrame.date()), entry);
 }
 
 void PlayoutCore::playSignalOff(int c)

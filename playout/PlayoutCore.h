@@ -2,14 +2,17 @@
 
 #include "data/ScheduleList.h"
 #include "data/Station.h"
+#include "playout/AsRunLog.h"
 #include "playout/ManualListStore.h"
 #include "playout/ManualPlaylist.h"
+#include "playout/NextClip.h"
 
 #include <QDateTime>
 
 #include <QSize>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 class CardOverlay;
@@ -20,6 +23,7 @@ class OverlayLibrary;
 class PlayoutView;
 class RunRecord;
 struct EntryOnAir;
+struct PlayRequest;
 
 // What plays on a channel besides its record: today's two schedules, the
 // manual playlist, the play queue and the texts of its status bar.
@@ -34,6 +38,19 @@ struct ChannelRuntime {
     int audioTrack = 0;
     QString scheduleError;      // a time in today's schedule that does not read
     bool joinPending = false;   // after an unclean stop: the first start joins its entry in progress
+    std::optional<AsRunEntry> onAir;    // the clip on air, until it ends
+    std::optional<AsRunEntry> leaving;  // ended, waiting for the output's change to go to the as-run log
+    NextClip prepared;                  // what the player was last asked to prepare
+    qint64 nextDecisionMs = 0;          // when to look again at what comes next
+};
+
+// Who asked for a clip, for the as-run log, and how the clip it replaces ends.
+struct ClipOrigin {
+    AsRunSource source = AsRunSource::Playlist;
+    int row = -1;
+    QString name;
+    QString setTime;
+    AsRunEnding replacedEnding = AsRunEnding::StoppedByOperator;
 };
 
 // The station's playout: every channel's automatic schedule, manual playlist
@@ -65,14 +82,17 @@ public:
     // Schedules of today.
     void LoadTodaySchedule(int c);
     void LoadTodayOsdSchedule(int c);
-    bool PlayNextQueued(int c);
+    // replacedEnding: how the clip on air ends in the as-run log when the request replaces it.
+    bool PlayNextQueued(int c, AsRunEnding replacedEnding = AsRunEnding::StoppedByOperator);
 
     // Starting and stopping files.
-    // startAtMs above 0 joins the clip there (counted at the moment it was asked for) instead of at its beginning.
-    bool PlayClipFile(int c, const QString &file, const QString &overlayText, int clipId, int track, qint64 startAtMs = 0);
+    // startAtMs above 0 joins the clip there (counted from the moment it was asked for) instead of at its beginning.
+    bool PlayClipFile(int c, const QString &file, const QString &overlayText, int clipId, int track,
+                      const ClipOrigin &origin = {}, qint64 startAtMs = 0);
     void CloseChannel(int c);
     // True when the entry started.
-    bool PlayManualEntry(int c, int step, qint64 startAtMs = 0);
+    bool PlayManualEntry(int c, int step, AsRunEnding replacedEnding = AsRunEnding::StoppedByOperator,
+                         qint64 startAtMs = 0);
 
     // The manual playlist.
     void LoadManualList(int c);
@@ -98,19 +118,31 @@ public:
     // The 100 ms tick.
     void Tick();
 
+    // The program closes: every clip on air goes to the as-run log as stopped.
+    void EndAsRun();
+
 private:
     void tickChannel(int c, const QDateTime &now);
     void hdOverlays(int c, const QDateTime &now);
     void fireOsdStartPoint(int c, int row, const QDateTime &now);
     void clipEnded(int c);
     void playSignalOff(int c);
+    // The clip on air (if any) leaves the air now and goes to the as-run log.
+    void endOnAir(int c, AsRunEnding ending);
+    void logAsRun(int c, const AsRunEntry &entry);
+    // The clip that left goes to the as-run log once the output has changed clips.
+    void settleAsRun(int c);
+    void prepareNext(int c, const QDateTime &now);
     bool isPlayingOrPaused(int c) const;
 
     // JoinInProgress.cpp: the first start of each channel after an unclean stop.
-    void startBlock(int c, const QDateTime &now);
+    void startBlock(int c, const QDateTime &now, AsRunEnding replacedEnding = AsRunEnding::StoppedByOperator);
+    void markInterruptions();
+    EntryOnAir scheduleEntryOnAir(int c, const PlayRequest &request) const;
+    ClipOrigin scheduleOrigin(int c, const PlayRequest &request, AsRunEnding replacedEnding) const;
     void resumeManualAfterUncleanStop(int c);
     void noteJoinedAt(int c, qint64 positionMs);
-    bool playNoted(int c, const EntryOnAir &entry, const QString &overlayText, int clipId, int track,
+    bool playNoted(int c, EntryOnAir entry, const QString &overlayText, int clipId, int track, const ClipOrigin &origin,
                    qint64 startAtMs = 0);
 
     Services services_;

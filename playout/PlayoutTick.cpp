@@ -4,6 +4,7 @@
 #include "overlay/CardOverlay.h"
 #include "overlay/OverlayLibrary.h"
 #include "platform/Clock.h"
+#include "playout/ClockRules.h"
 #include "playout/ChannelPlayer.h"
 #include "playout/PlayoutCore.h"
 #include "playout/PlayoutView.h"
@@ -89,7 +90,7 @@ void PlayoutCore::tickChannel(int c, const QDateTime &now)
             if (build.started) {
                 rec.ScheduleStarted = true;
                 rec.ResumeEntry = point.EntryIndex;
-                startBlock(c, now);
+                startBlock(c, now, AsRunEnding::CutByTimedEntry);
                 rec.ScheduleActive = true;
             }
         }
@@ -110,6 +111,8 @@ void PlayoutCore::tickChannel(int c, const QDateTime &now)
 
     if (runtime.player->MediaState() == F_ENDED)
         clipEnded(c);
+    settleAsRun(c);
+    prepareNext(c, now);
 }
 
 void PlayoutCore::hdOverlays(int c, const QDateTime &now)
@@ -128,9 +131,13 @@ void PlayoutCore::hdOverlays(int c, const QDateTime &now)
     }
     if (rec.PlayState == 0) {
         rec.PlayState = -1;
+        endOnAir(c, TimedStopDue(rec, now.time()) ? AsRunEnding::StoppedAtDailyStop : AsRunEnding::StoppedByOperator);
         channel(c).player->Close();
         if (services_.runRecord)
             services_.runRecord->noteOffAir(c);
+        channel(c).prepared = {};
+        channel(c).nextDecisionMs = 0;
+        settleAsRun(c);
         overlay.SetFullScreenOSDRm(true);
         overlay.LoadLogoFileOSDRm(0, 0, output.width(), output.height(), rec.StopTVFile);
         overlay.ClearBufferRmOSDRm();
@@ -219,6 +226,7 @@ void PlayoutCore::clipEnded(int c)
 {
     TPlayerProperty &rec = record(c);
     ChannelRuntime &runtime = channel(c);
+    endOnAir(c, AsRunEnding::PlayedOut);
     if (!rec.AutoSchedule) {
         switch (runtime.manual.markedEntryMode()) {
         case 0:

@@ -12,6 +12,7 @@ struct EntryOnAir {
     QString date;         // the schedule's day (yyyy-MM-dd); empty for the manual playlist
     int row = -1;         // the schedule row; for the manual playlist only informative
     QString file;
+    QString name;         // as the as-run log shows it
     QDateTime startedAt;  // when its position was 0
 
     // The same entry of the same list; manual rows move, so only their file counts.

@@ -29,6 +29,7 @@ QJsonObject entryObject(const EntryOnAir &entry)
             {"date", entry.date},
             {"row", entry.row},
             {"file", entry.file},
+            {"name", entry.name},
             {"startedAt", stampText(entry.startedAt)}};
 }
 
@@ -40,6 +41,7 @@ EntryOnAir readEntry(const QJsonObject &object)
     entry.date = object.value("date").toString();
     entry.row = object.value("row").toInt(-1);
     entry.file = object.value("file").toString();
+    entry.name = object.value("name").toString();
     entry.startedAt = readStamp(object.value("startedAt"));
     return entry;
 }

@@ -2,6 +2,7 @@
 // the first start of each channel joining its entry in progress.
 #include "PlayoutFixture.h"
 
+#include "playout/AsRunLog.h"
 #include "playout/RecoveryRules.h"
 #include "playout/RunRecord.h"
 
@@ -103,6 +104,12 @@ protected:
             core->SwitchEngine(0, true);
     }
 
+    QString asRunLog()
+    {
+        QFile log(AsRunFileName(station, 0, QDate(2013, 5, 7)));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    }
+
     ProgramSchedule block()
     {
         return {row("news", Timed, "08:00:00", "00:00:30", media("news.mpg")),
@@ -144,6 +151,9 @@ TEST_F(Recovery, UncleanStopJoinsTheTimedEntryAtItsPosition)
     EXPECT_EQ(player().position, 12300);
     EXPECT_EQ(rec().CurrentEntry, 0);
     EXPECT_EQ(core->channel(0).queue.size(), 1) << "the block goes on from there";
+    const QString log = asRunLog();
+    EXPECT_TRUE(log.contains("interrupted by an unclean stop")) << log.toStdString();
+    EXPECT_TRUE(log.contains(media("news.mpg"))) << log.toStdString();
 
     // The join is done once: the next block starts from its beginning.
     endClip();
@@ -169,6 +179,7 @@ TEST_F(Recovery, CleanStopAndEngineSwitchKeepTheResumeFromTheBeginning)
     tickAt(QTime(8, 0, 12));
     EXPECT_EQ(player().opened, QStringList{media("news.mpg")});
     EXPECT_EQ(player().position, 0) << "after a clean stop the entry starts from its beginning";
+    EXPECT_FALSE(asRunLog().contains("interrupted")) << "a clean stop interrupts nothing";
 
     // After an unclean stop, an engine switched on later by the operator resumes as before.
     previousRun(at(7, 59, 50), scheduleEntry(0, media("news.mpg"), at(8, 0, 0)), false);
@@ -200,6 +211,7 @@ TEST_F(Recovery, EntryThatStopsTheStationTwiceWithinAMinuteIsSkipped)
     startStation(at(8, 0, 12), block());
     tickAt(QTime(8, 0, 12));
     EXPECT_EQ(player().opened, QStringList{media("weather.mpg")}) << "the entry is skipped, the block goes on";
+    EXPECT_TRUE(asRunLog().contains("skipped after two unclean stops")) << asRunLog().toStdString();
     EXPECT_EQ(player().position, 0);
     EXPECT_EQ(rec().CurrentEntry, 1);
 

@@ -15,6 +15,10 @@ public:
     int volume = -1;
     int track = -1;
     QStringList opened;      // every Open, in order
+    QStringList prepared;    // every Prepare, in order ("" drops)
+    QList<QDateTime> preparedAt;
+    bool changePending = false;  // what ChangePending and LastChange report
+    QDateTime lastChange;
     QStringList failing;     // files whose Open fails
     int closes = 0;
 
@@ -42,6 +46,13 @@ public:
     void SetAudioTrack(int t) override { track = t; }
     int OutFormat() const override { return 0; }
     std::uint32_t OverlayColorKey() const override { return 0x100010; }
+    void Prepare(const QString &file, const QDateTime &startAt) override
+    {
+        prepared << file;
+        preparedAt << startAt;
+    }
+    bool ChangePending() const override { return changePending; }
+    QDateTime LastChange() const override { return lastChange; }
 
     QString lastOpened() const { return opened.isEmpty() ? QString() : opened.last(); }
 };

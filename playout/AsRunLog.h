@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+struct Station;
+
+// How a clip left the air. Every ending the as-run log can show is listed here.
+enum class AsRunEnding {
+    PlayedOut,           // its last frame went to air
+    CutByTimedEntry,     // a timed schedule entry took the air
+    StoppedByOperator,   // a stop, another clip started by hand, the engine switched, the program closed
+    StoppedAtDailyStop,  // the channel's daily stop time
+    FailedToOpen,        // nothing of it went to air
+    Interrupted,         // the station stopped uncleanly (killed, crashed, hung, power lost) while it was on air
+    SkippedAfterStops,   // not played: it was on air at two unclean stops within a minute
+};
+
+// What asked for the clip: a row of today's schedule or an entry of the manual playlist.
+enum class AsRunSource { Schedule, Playlist };
+
+// One line of the as-run log: a clip that went to air (or failed to).
+struct AsRunEntry {
+    QDateTime firstFrame;  // for a clip that failed to open: when it was tried
+    QDateTime lastFrame;
+    QString name;
+    QString file;
+    AsRunSource source = AsRunSource::Playlist;
+    int row = -1;
+    QString setTime;  // the set time of a timed schedule entry; empty otherwise
+    AsRunEnding ending = AsRunEnding::PlayedOut;
+};
+
+QString AsRunEndingText(AsRunEnding ending);
+
+// The channel's log of one day, beside its program schedules:
+// <schedule folder>/yyyy-mm-dd.asrun.csv
+QString AsRunFileName(const Station &station, int channel, const QDate &day);
+
+// The header line and one entry's line of the log (UTF-8, CSV quoting, CR LF).
+QByteArray AsRunHeader();
+QByteArray AsRunLine(const AsRunEntry &entry);
+
+// Appends the entry in one write and flushes it to the disk, so a crash loses
+// at most the clip on air. A new file gets the header first; a last line torn
+// by a crash is ended before the new one. False when the file cannot be written.
+bool AppendAsRun(const QString &path, const AsRunEntry &entry);
