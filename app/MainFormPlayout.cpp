@@ -81,6 +81,7 @@ void TR6400Form::buildPlayout()
     core.store = listStore_.get();
     core.cardOverlay = services_.cardOverlay;
     core.overlay = hdOutput_ ? services_.overlayLibrary : nullptr;
+    core.runRecord = services_.runRecord;
     core.outputSize = services_.monitors.value(1).size();
     core_ = std::make_unique<PlayoutCore>(core, players);
     pagesView_->setCore(core_.get());

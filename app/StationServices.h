@@ -16,6 +16,7 @@ class OperatorMessages;
 class OverlayLibrary;
 class PowerOffStarter;
 class QWidget;
+class RunRecord;
 class SerialPort;
 class TDM;
 struct ClipLibraryServices;
@@ -48,4 +49,5 @@ struct StationServices {
         openOverlaySettings;
     std::function<void(QWidget *parent, int channel)> openOverlaySchedule;  // TDesignOsdForm
     std::function<std::unique_ptr<TDSVodPlayer>()> makePlayer;  // one per channel; none when empty
+    RunRecord *runRecord = nullptr;             // the run's record; none: nothing is resumed after a crash
 };

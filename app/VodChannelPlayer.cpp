@@ -21,3 +21,16 @@ void VodChannelPlayer::SetVolume(int volume) { player_.setVolume(volume); }
 void VodChannelPlayer::SetAudioTrack(int track) { player_.setAudioTrack(track); }
 int VodChannelPlayer::OutFormat() const { return player_.OutFormat(); }
 std::uint32_t VodChannelPlayer::OverlayColorKey() const { return player_.OverlayColorKey(); }
+
+void VodChannelPlayer::Prepare(const QString &file, const QDateTime &startAt)
+{
+    player_.Prepare(file, startAt.isValid() ? startAt.toMSecsSinceEpoch() : 0);
+}
+
+bool VodChannelPlayer::ChangePending() const { return player_.ChangePending(); }
+
+QDateTime VodChannelPlayer::LastChange() const
+{
+    const qint64 ms = player_.LastChangeMs();
+    return ms > 0 ? QDateTime::fromMSecsSinceEpoch(ms) : QDateTime();
+}

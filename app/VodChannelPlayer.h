@@ -22,6 +22,9 @@ public:
     void SetAudioTrack(int track) override;
     int OutFormat() const override;
     std::uint32_t OverlayColorKey() const override;
+    void Prepare(const QString &file, const QDateTime &startAt) override;
+    bool ChangePending() const override;
+    QDateTime LastChange() const override;
 
 private:
     TDSVodPlayer &player_;

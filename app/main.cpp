@@ -22,10 +22,12 @@
 #include "platform/PinyinComponent.h"
 #include "platform/ProfileFile.h"
 #include "platform/ScreenSaverInhibitor.h"
+#include "platform/ServiceManager.h"
 #include "platform/SingleInstance.h"
 #include "platform/TermiosSerialPort.h"
 #include "playout/PlayoutCore.h"
 #include "playout/PowerOff.h"
+#include "playout/RunRecord.h"
 #include "player/CardDecoder.h"
 #include "player/DSVodPlayer.h"
 #include "player/DecoderPresets.h"
@@ -83,9 +85,14 @@ int main(int argc, char **argv)
     if (ProfileFile(station.paths.configFile()).readBool(QStringLiteral("Common"), QStringLiteral("DecoderCard"), false))
         RegisterCardDecoder();
 
+    // Started by the desktop while the systemd unit keeps the station: the unit's copy is the station.
+    if (StationUnitOwnsTheStation())
+        return 0;
     const SingleInstance instance(station.paths.systemDir);
     if (!instance.isFirst())
         return 0;
+    // Whether the last run ended cleanly is decided here, once, before anything plays.
+    RunRecord runRecord(station.paths.systemDir + QStringLiteral("RunState.json"), clock.now());
 
     MakeLanguageFolder(station.paths.programDir, station.paths.libraryDir);
     TSplashForm splash(station.agent.Splash, station.agent.SoftName);
@@ -166,6 +173,7 @@ int main(int argc, char **argv)
         };
         ShowScheduleDesigner(designer, channel, parent);
     };
+    services.runRecord = &runRecord;
 
     TR6400Form form(services);
     clipLibrary.clipEdited = [&form](const ClipRecord &clip) {
@@ -187,7 +195,13 @@ int main(int argc, char **argv)
         });
     }
 
+    ServiceNotifier serviceManager;
+    QObject::connect(&form, &TR6400Form::firstShown, &serviceManager, &ServiceNotifier::notifyReady);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &serviceManager, &ServiceNotifier::notifyStopping);
+
     splash.dismiss();
     form.show();
-    return QApplication::exec();
+    const int result = QApplication::exec();
+    runRecord.markClean();
+    return result;
 }

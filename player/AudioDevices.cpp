@@ -25,19 +25,34 @@ GstElement *audioOutput(GstElement *sink)
     return bin;
 }
 
-// The system's sound outputs, probed once per process: each probe of the sound
-// service's device provider leaves a connection's descriptors behind when no
-// sound server answers, so probing at every open ran a long day out of them.
-const std::vector<GstRef<GstDevice>> &soundOutputs()
+struct SoundDevice {
+    GstDevice *device;  // held for the process
+    QString name;
+    bool primary;       // a device of the system's sound service, not a raw hardware node
+};
+
+// The machine's sound outputs, looked up once for the process: asking the
+// sound system costs far more than building a chain, and every track of every
+// open used to ask again. A device plugged in later is not seen until restart.
+const std::vector<SoundDevice> &soundDevices()
 {
-    static const std::vector<GstRef<GstDevice>> devices = [] {
-        std::vector<GstRef<GstDevice>> found;
+    static const std::vector<SoundDevice> devices = [] {
+        std::vector<SoundDevice> found;
         GstRef<GstDeviceMonitor> monitor(gst_device_monitor_new());
         gst_device_monitor_add_filter(monitor.get(), "Audio/Sink", nullptr);
         GList *list = gst_device_monitor_get_devices(monitor.get());
-        for (GList *d = list; d; d = d->next)
-            found.emplace_back(GST_DEVICE(d->data));  // takes the list's reference
-        g_list_free(list);
+        for (GList *d = list; d; d = d->next) {
+            auto *device = GST_DEVICE(d->data);
+            gchar *name = gst_device_get_display_name(device);
+            GstStructure *props = gst_device_get_properties(device);
+            const gchar *api = props ? gst_structure_get_string(props, "device.api") : nullptr;
+            const bool primary = api && (g_strcmp0(api, "pulse") == 0 || g_strcmp0(api, "pipewire") == 0);
+            found.push_back({GST_DEVICE(gst_object_ref(device)), QString::fromUtf8(name ? name : ""), primary});
+            if (props)
+                gst_structure_free(props);
+            g_free(name);
+        }
+        g_list_free_full(list, gst_object_unref);
         return found;
     }();
     return devices;
@@ -52,7 +67,7 @@ GstElement *MakeAudioOutput(GstDevice *device)
         return audioOutput(gst_device_create_element(device, nullptr));
     // Without any sound device the default output would only try each sound
     // system in turn and fall back to discarding; discard at the clock's pace at once.
-    return !soundOutputs().empty() ? audioOutput(gst_element_factory_make("autoaudiosink", nullptr)) : MakeSilentOutput();
+    return !soundDevices().empty() ? audioOutput(gst_element_factory_make("autoaudiosink", nullptr)) : MakeSilentOutput();
 }
 
 GstElement *MakeSilentOutput()
@@ -66,24 +81,11 @@ GstElement *MakeSilentOutput()
 GstElement *FindAudioDevice(int index)
 {
     EnsureGstreamer();
-    GstElement *output = nullptr;
+    const std::vector<SoundDevice> &devices = soundDevices();
     int counted = 0;
-    for (const GstRef<GstDevice> &d : soundOutputs()) {
-        if (output)
-            break;
-        GstDevice *device = d.get();
-        gchar *name = gst_device_get_display_name(device);
-        GstStructure *props = gst_device_get_properties(device);
-        // A device of the system's sound service (not a raw hardware node) is a primary output.
-        const gchar *api = props ? gst_structure_get_string(props, "device.api") : nullptr;
-        const bool primary = api && (g_strcmp0(api, "pulse") == 0 || g_strcmp0(api, "pipewire") == 0);
-        if (AudioDeviceCounts(QString::fromUtf8(name ? name : ""), primary) && counted++ == index)
-            output = MakeAudioOutput(device);
-        if (props)
-            gst_structure_free(props);
-        g_free(name);
+    for (const SoundDevice &d : devices) {
+        if (AudioDeviceCounts(d.name, d.primary) && counted++ == index)
+            return MakeAudioOutput(d.device);
     }
-    if (output)
-        return output;
-    return soundOutputs().empty() ? MakeSilentOutput() : audioOutput(gst_element_factory_make("autoaudiosink", nullptr));
+    return devices.empty() ? MakeSilentOutput() : audioOutput(gst_element_factory_make("autoaudiosink", nullptr));
 }

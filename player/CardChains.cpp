@@ -40,10 +40,10 @@ bool joinDemultiplexer(MediaGraph &graph, GstElement *demux, GstPad *sourceOut)
 }
 
 // Joins the graph's last step to the card and lets data flow.
-int finish(MediaGraph &graph, GstElement *splitter, int result)
+int finish(MediaGraph &graph, GstElement *splitter, int result, const WaitBudget &budget)
 {
     ReleaseSplitter(graph.pipeline(), splitter);
-    graph.settle(kPrerollTimeout);
+    graph.settle(budget.left());
     graph.markOrigin();
     return result;
 }
@@ -63,6 +63,7 @@ QString CodecsFolder()
 //     audio pin -> Elecard Audio 0 | AC3 Filter 0 -> ACM_WRAPPER -> Sigma_PCM_Swapper -> Sigma_MPEG_Decoder "Audio In"
 int BuildCardMpegChain(ChainContext &player, const QString &fileName, int formatClass, int audioCount)
 {
+    const WaitBudget budget(player.budget);
     player.graph = std::make_unique<MediaGraph>();
     MediaGraph &graph = *player.graph;
     GstElement *card = player.cardDecoder ? graph.add(GST_ELEMENT(gst_object_ref(player.cardDecoder))) : nullptr;
@@ -79,7 +80,8 @@ int BuildCardMpegChain(ChainContext &player, const QString &fileName, int format
         if (!joinDemultiplexer(graph, demux, sourceOut))
             return -4;
     }
-    PrerollSplitter(graph.pipeline(), demux, kPrerollTimeout);
+    if (!PrerollSplitter(graph.pipeline(), demux, budget.left()))
+        return -4;
 
     GstPad *video = FindStreamPin(demux, GST_PAD_SRC, StreamKind::Video, 1);
     if (!video)
@@ -89,7 +91,7 @@ int BuildCardMpegChain(ChainContext &player, const QString &fileName, int format
 
     player.totalTrack = CountAudioPins(demux) > 0 ? 1 : 0;
     if (player.totalTrack == 0 || !card)
-        return finish(graph, demux, 0);
+        return finish(graph, demux, 0, budget);
 
     int audioKind = 0;
     GstPad *audio = FindAudioPin(demux, 0, &audioKind);
@@ -112,7 +114,7 @@ int BuildCardMpegChain(ChainContext &player, const QString &fileName, int format
 
     if (!ConnectDirect(audio, PadNamed(card, "Audio In")))
         return -17;
-    return finish(graph, demux, 0);
+    return finish(graph, demux, 0, budget);
 }
 
 //  FileSource_Async "Output" -> AVI_Splitter "Input"
@@ -122,6 +124,7 @@ int BuildCardMpegChain(ChainContext &player, const QString &fileName, int format
 // before its pins are used.
 int BuildCardAviChain(ChainContext &player, const QString &fileName)
 {
+    const WaitBudget budget(player.budget);
     player.graph = std::make_unique<MediaGraph>();
     MediaGraph &graph = *player.graph;
     GstElement *card = player.cardDecoder ? graph.add(GST_ELEMENT(gst_object_ref(player.cardDecoder))) : nullptr;
@@ -133,7 +136,8 @@ int BuildCardAviChain(ChainContext &player, const QString &fileName)
     if (!splitter)
         return -2;
     ConnectDirect(sourceOut, FindNthPin(splitter, GST_PAD_SINK, 1));
-    PrerollSplitter(graph.pipeline(), splitter, kPrerollTimeout);
+    if (!PrerollSplitter(graph.pipeline(), splitter, budget.left()))
+        return -2;
 
     if (GstPad *audio = FindStreamPin(splitter, GST_PAD_SRC, StreamKind::Audio, 1)) {
         if (GstElement *swapper = graph.add(CreateFilter(clsid::PcmSwapper), "Sigma_Designs_PCM_Swapper")) {
@@ -149,5 +153,5 @@ int BuildCardAviChain(ChainContext &player, const QString &fileName)
     if (video && !ConnectDirect(video, PadNamed(card, "Video In")))
         return -6;
     player.totalTrack = CountAudioPins(splitter) > 0 ? 1 : 0;
-    return finish(graph, splitter, 0);
+    return finish(graph, splitter, 0, budget);
 }

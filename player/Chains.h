@@ -10,6 +10,7 @@
 // What the playout chains read from and leave in their player.
 struct ChainContext {
     // In.
+    std::chrono::milliseconds budget{2500};  // all the waits of one build together
     quintptr window = 0;           // the output window (X11 window id); 0: none
     int playerNumber = 0;          // fixed for one player, part of filter names
     GstElement *cardDecoder = nullptr;  // decoder-card mode only; kept across graphs
@@ -21,6 +22,21 @@ struct ChainContext {
 
 // How long a builder waits for a demultiplexer's streams or a graph's first picture.
 inline constexpr std::chrono::milliseconds kPrerollTimeout{5000};
+
+// What is left of one build's time budget: the demultiplexer's streams and the
+// first picture share it, so an open never holds its caller longer than the budget.
+class WaitBudget {
+public:
+    explicit WaitBudget(std::chrono::milliseconds total) : end_(std::chrono::steady_clock::now() + total) {}
+    std::chrono::milliseconds left() const
+    {
+        const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(end_ - std::chrono::steady_clock::now());
+        return rest.count() > 0 ? rest : std::chrono::milliseconds(0);
+    }
+
+private:
+    std::chrono::steady_clock::time_point end_;
+};
 
 // HD output: any file decoded in software into the output window.
 int BuildHdChain(ChainContext &player, const QString &fileName);

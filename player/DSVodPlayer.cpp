@@ -6,6 +6,7 @@
 #include "player/MediaClass.h"
 #include "player/VolumeLevels.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QGuiApplication>
 
@@ -113,17 +114,37 @@ int TDSVodPlayer::Open()
         return -200;
 
     int result = -100;
+    try {
+        result = buildGraph();
+    } catch (const std::exception &error) {
+        // A filter module that loads but yields no filter: the file fails to
+        // open like any other, and the channel goes on.
+        lastError_ = QString::fromStdString(error.what());
+        qWarning("%s (%s)", error.what(), qUtf8Printable(fileName_));
+        return kOpenRaised;
+    }
+    if (result == kReopened)
+        return fileFormatEx_;
+    if (result < 0)
+        return result;
+
+    lastOpened_ = fileName_;
+    gint64 duration = 0;
+    if (chain_.graph && chain_.graph->duration(duration))
+        mediaLength_ = int(duration / 1000000);
+    setVolume(volume_);
+    setAudioTrack(audioTrack_);
+    state_ = F_READY;
+    return result;
+}
+
+// Open's steps 3 to 5: the graph for FileName in the player's output mode.
+int TDSVodPlayer::buildGraph()
+{
+    int result = -100;
+    lastError_.clear();
     if (driverOK_ == 0) {
-        if (fileName_ == lastOpened_ && !lastOpened_.isEmpty() && chain_.graph) {
-            Stop();
-            state_ = F_READY;
-            return fileFormatEx_;
-        }
-        ReleaseGraph();
-        const int formatClass = ClassifyForHd(fileName_);
-        chain_.window = hdmiHandle_ > 0 ? quintptr(hdmiHandle_) : 0;
-        result = BuildHdChain(chain_, fileName_);
-        fileFormatEx_ = formatClass;
+        result = buildHdGraph();
     } else {
         int audioCount = 0;
         const int formatClass = ClassifyForCard(fileName_, &audioCount);
@@ -138,31 +159,190 @@ int TDSVodPlayer::Open()
         else if (formatClass == 11)
             result = BuildCardAviChain(chain_, fileName_);
     }
+    return result;
+}
+
+// HD output. Unlike a plain rebuild, the graph on air stays until the new one
+// is ready: a file that fails to open leaves the clip on air playing, and the
+// change itself happens at Play.
+int TDSVodPlayer::buildHdGraph()
+{
+    const bool preparedMatches = next_ && next_->file() == fileName_;
+    if (!preparedMatches && fileName_ == lastOpened_ && !lastOpened_.isEmpty() && chain_.graph) {
+        Stop();
+        state_ = F_READY;
+        return kReopened;
+    }
+    const int formatClass = ClassifyForHd(fileName_);
+    ChainContext built = takePrepared();
+    int result = 0;
+    if (!built.graph) {
+        built.window = hdmiHandle_ > 0 ? quintptr(hdmiHandle_) : 0;
+        built.playerNumber = chain_.playerNumber;
+        result = BuildHdChain(built, fileName_);
+    }
+    fileFormatEx_ = formatClass;
     if (result < 0)
         return result;
-
-    lastOpened_ = fileName_;
-    gint64 duration = 0;
-    if (chain_.graph && chain_.graph->duration(duration))
-        mediaLength_ = int(duration / 1000000);
-    setVolume(volume_);
-    setAudioTrack(audioTrack_);
-    state_ = F_READY;
+    retireOnAirGraph();
+    chain_.graph = std::move(built.graph);
+    chain_.totalTrack = built.totalTrack;
+    chain_.overlayColorKey = built.overlayColorKey;
     return result;
+}
+
+// The prepared clip's chain when it is the file being opened and was built;
+// an empty chain otherwise (the prepared clip is dropped either way).
+ChainContext TDSVodPlayer::takePrepared()
+{
+    ChainContext chain;
+    if (!next_ || next_->file() != fileName_) {
+        DropPrepared();
+        return chain;
+    }
+    const bool onAir = nextOnAir_;
+    if (next_->wait() >= 0)
+        chain = next_->take();
+    if (!onAir)
+        handover_.cancel();
+    next_.reset();
+    nextArmed_ = false;
+    nextOnAir_ = false;
+    nextStartAtMs_ = 0;
+    if (onAir && chain.graph)
+        chain.graph->markRunning();
+    return chain;
+}
+
+// The graph of the clip on air steps aside for the one being opened; it plays
+// on until the change.
+void TDSVodPlayer::retireOnAirGraph()
+{
+    if (!chain_.graph)
+        return;
+    handover_.cancel();
+    followPending_ = false;
+    const bool running = chain_.graph->state() == MediaGraph::State::Running;
+    outgoingAtEnd_ = running && PolledState(state_, MediaGraph::State::Running, Position(), mediaLength_,
+                                            chain_.graph->finished()) == F_ENDED;
+    outgoing_ = std::move(chain_.graph);
+    if (!running)
+        outgoing_->pause();
 }
 
 void TDSVodPlayer::Play()
 {
     if (!chain_.graph)
         return;
-    chain_.graph->run();
+    if (chain_.graph->state() == MediaGraph::State::Running) {
+        // It went to air at its set time already.
+        lastChangeMs_ = handover_.changedAt();
+    } else if (outgoing_ && outgoing_->state() == MediaGraph::State::Running && outgoingAtEnd_) {
+        handover_.followAtEnd(outgoing_->pipeline(), chain_.graph->pipeline());
+        chain_.graph->markRunning();
+        followPending_ = true;
+        // An end posted before the hand-over watched for it is on the bus already.
+        if (outgoing_->finished()) {
+            handover_.cutNow(outgoing_->pipeline(), chain_.graph->pipeline());
+            followPending_ = false;
+            lastChangeMs_ = handover_.changedAt();
+        }
+    } else if (outgoing_) {
+        handover_.cutNow(outgoing_->pipeline(), chain_.graph->pipeline());
+        chain_.graph->markRunning();
+        lastChangeMs_ = handover_.changedAt();
+    } else {
+        chain_.graph->run();
+        lastChangeMs_ = QDateTime::currentMSecsSinceEpoch();
+    }
     state_ = F_PLAYING;
+}
+
+void TDSVodPlayer::Prepare(const QString &file, qint64 startAtMs)
+{
+    if (driverOK_ != 0 || file.isEmpty()) {
+        DropPrepared();
+        return;
+    }
+    if (next_ && next_->file() == file) {
+        if (nextStartAtMs_ != startAtMs && !nextOnAir_) {
+            handover_.cancel();
+            nextArmed_ = false;
+            nextStartAtMs_ = startAtMs;
+        }
+        return;
+    }
+    DropPrepared();
+    next_ = std::make_unique<PreparedClip>(file, hdmiHandle_ > 0 ? quintptr(hdmiHandle_) : 0, chain_.playerNumber);
+    nextStartAtMs_ = startAtMs;
+}
+
+void TDSVodPlayer::DropPrepared()
+{
+    if (!next_)
+        return;
+    if (nextArmed_)
+        handover_.cancel();
+    if (nextOnAir_ && chain_.graph)
+        chain_.graph->pause();  // it went to air by its time, and nobody came for it
+    next_.reset();
+    nextArmed_ = false;
+    nextOnAir_ = false;
+    nextStartAtMs_ = 0;
+}
+
+QString TDSVodPlayer::PreparedFile() const
+{
+    return next_ ? next_->file() : QString();
+}
+
+// Main thread, on every poll: arms a prepared clip's start when its time is
+// near, notes the changes the hand-over made, and lets a replaced graph go
+// once it has been off the output for a while.
+void TDSVodPlayer::serviceDecks()
+{
+    constexpr qint64 kArmAhead = 1500;   // a change armed this early sees the same clip on air
+    constexpr qint64 kKeepReplaced = 300;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (next_ && nextStartAtMs_ > 0 && !nextArmed_ && next_->ready() && nextStartAtMs_ - now <= kArmAhead) {
+        if (MediaGraph *graph = next_->graph()) {
+            handover_.cutAt(chain_.graph ? chain_.graph->pipeline() : nullptr, graph->pipeline(),
+                            Handover::clockTimeOf(nextStartAtMs_));
+            nextArmed_ = true;
+        } else {
+            next_.reset();  // it failed: the Open at its time finds the file as it then is
+            nextStartAtMs_ = 0;
+        }
+    }
+    if (nextArmed_ && !nextOnAir_ && !handover_.pending()) {
+        nextOnAir_ = true;
+        lastChangeMs_ = handover_.changedAt();
+    }
+    if (followPending_ && !handover_.pending()) {
+        followPending_ = false;
+        lastChangeMs_ = handover_.changedAt();
+    }
+    if (outgoing_ && !handover_.pending() && now - lastChangeMs_ >= kKeepReplaced)
+        outgoing_.reset();
+}
+
+// A clip waiting to follow the one on air no longer does: the operator took
+// over (pause, stop, seek). The clip on air stops where it is.
+void TDSVodPlayer::abandonFollow()
+{
+    if (!followPending_)
+        return;
+    handover_.cancel();
+    followPending_ = false;
+    if (outgoing_)
+        outgoing_->pause();
 }
 
 void TDSVodPlayer::Pause()
 {
     if (!chain_.graph)
         return;
+    abandonFollow();
     chain_.graph->pause();
     state_ = F_PAUSED;
 }
@@ -171,12 +351,17 @@ void TDSVodPlayer::Stop()
 {
     if (!chain_.graph)
         return;
+    abandonFollow();
     chain_.graph->stop();
     state_ = F_STOP;
 }
 
 void TDSVodPlayer::Close()
 {
+    handover_.cancel();
+    followPending_ = false;
+    DropPrepared();
+    outgoing_.reset();
     ReleaseGraph();
     lastOpened_.clear();
     state_ = F_CLOSED;
@@ -184,11 +369,15 @@ void TDSVodPlayer::Close()
 
 TSigmaStates TDSVodPlayer::MediaState()
 {
-    if (!chain_.graph || mediaLength_ <= 0)
+    serviceDecks();
+    if (!chain_.graph)
+        return state_;
+    // The bus is drained on every poll, whatever the clip, so it never grows.
+    const bool finished = chain_.graph->finished();
+    if (mediaLength_ <= 0)
         return state_;
     const bool running = chain_.graph->state() == MediaGraph::State::Running;
-    state_ = PolledState(state_, chain_.graph->state(), running ? Position() : 0, mediaLength_,
-                         running && chain_.graph->finished());
+    state_ = PolledState(state_, chain_.graph->state(), running ? Position() : 0, mediaLength_, running && finished);
     return state_;
 }
 
@@ -204,6 +393,7 @@ void TDSVodPlayer::setPosition(int ms)
 {
     if (ms == 0 || !chain_.graph)
         return;
+    abandonFollow();
     chain_.graph->stop();
     chain_.graph->seek(gint64(ms) * 1000000);
     chain_.graph->run();

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "player/Chains.h"
+#include "player/Handover.h"
 #include "player/PolledState.h"
+#include "player/PreparedClip.h"
 
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 
 class QWidget;
@@ -29,6 +32,20 @@ public:
     void Stop();
     void Close();
     void ShowDecoderProperties(QWidget *parent);
+
+    // HD output: the clip expected next is built ahead, pre-rolled and paused.
+    // An Open of that file then takes it at once, and its Play changes clips on
+    // the output without a gap: at the end of the clip on air when that clip
+    // has reached its end (MediaState F_ENDED), else at once. With startAtMs
+    // (wall-clock milliseconds since the epoch, 0 for none) the clip goes to
+    // air by itself at that moment; the Open and Play that follow find it there.
+    void Prepare(const QString &file, qint64 startAtMs = 0);
+    void DropPrepared();
+    QString PreparedFile() const;
+    // The clip opened last waits to follow the one on air at its end.
+    bool ChangePending() const { return handover_.pending() && followPending_; }
+    // Wall-clock milliseconds of the last change of clips on the output; 0 before any.
+    qint64 LastChangeMs() const { return std::max(lastChangeMs_, handover_.changedAt()); }
 
     QString FileName() const { return fileName_; }
     void setFileName(const QString &name) { fileName_ = name; }
@@ -66,7 +83,20 @@ public:
     // The graph now playing, if any; for checks.
     MediaGraph *Graph() const { return chain_.graph.get(); }
 
+    // Open's results beyond the Part's: a chain that raised an error.
+    static constexpr int kOpenRaised = -300;
+
+    // Why the last Open failed when a filter module raised an error; empty otherwise.
+    QString LastError() const { return lastError_; }
+
 private:
+    static constexpr int kReopened = 1;  // buildGraph kept the graph of the same file
+    int buildGraph();
+    int buildHdGraph();
+    ChainContext takePrepared();
+    void serviceDecks();
+    void abandonFollow();
+    void retireOnAirGraph();
     void ReleaseGraph();
     void createCardDecoder();
     void releaseCardDecoder();
@@ -90,4 +120,16 @@ private:
     int driverOK_ = -1;
     int soundCardID_ = -1;
     int audioLevel_ = 0;
+    QString lastError_;
+
+    // HD output's decks besides the graph of the current clip (chain_.graph).
+    std::unique_ptr<PreparedClip> next_;
+    qint64 nextStartAtMs_ = 0;
+    bool nextArmed_ = false;    // its timed start is armed in the hand-over
+    bool nextOnAir_ = false;    // it went to air at its time, before its Open
+    std::unique_ptr<MediaGraph> outgoing_;  // the clip the current one replaces
+    bool outgoingAtEnd_ = false;  // it had reached its end when the current one was opened
+    bool followPending_ = false;
+    qint64 lastChangeMs_ = 0;
+    Handover handover_;
 };

@@ -9,6 +9,8 @@
 #include "player/VideoWindow.h"
 #include "player/WindowSize.h"
 
+#include <gst/video/videooverlay.h>
+
 #include <initializer_list>
 
 namespace {
@@ -40,21 +42,37 @@ void buildAudioTrack(MediaGraph &graph, GstPad *pin, int track)
         ConnectIntelligent(graph.pipeline(), current, firstPad(device, {"Audio Input pin (rendered)", "In"}));
 }
 
+// Two graphs take turns drawing into the output window: a sink must draw only
+// the frames of its clip while that clip plays, and never paint the window on
+// its own (a pre-rolled picture, an expose), or the window flashes between clips.
+void drawOnlyWhilePlaying(GstElement *renderer)
+{
+    GstRef<GstElement> sink(gst_bin_get_by_interface(GST_BIN(renderer), GST_TYPE_VIDEO_OVERLAY));
+    if (!sink)
+        return;
+    g_object_set(sink.get(), "show-preroll-frame", FALSE, nullptr);
+    for (const char *property : {"handle-events", "handle-expose"}) {
+        if (g_object_class_find_property(G_OBJECT_GET_CLASS(sink.get()), property))
+            g_object_set(sink.get(), property, FALSE, nullptr);
+    }
+}
+
 }  // namespace
 
 // source --"Video 1"--> MPEG_DECODE_ID --> Overlay Mixer (stretch) --> Video_Render (output window)
 //        --"Audio i"--> ffdshow_Audio_Decoder i --> AC3 Filter i --> Default_DirectSound_Device i   (i < 2)
 int BuildHdChain(ChainContext &player, const QString &fileName)
 {
+    const WaitBudget budget(player.budget);
     player.graph = std::make_unique<MediaGraph>();
     MediaGraph &graph = *player.graph;
     GstElement *source = graph.add(CreateFilter(clsid::SplitterSource));
     if (!source)
         return -5;
     LoadFile(source, fileName);
-    PrerollSplitter(graph.pipeline(), source, kPrerollTimeout);
-
-    GstPad *video = FindStreamPin(source, GST_PAD_SRC, StreamKind::Video, 1);
+    GstPad *video = PrerollSplitter(graph.pipeline(), source, budget.left())
+                        ? FindStreamPin(source, GST_PAD_SRC, StreamKind::Video, 1)
+                        : nullptr;
     if (!video)
         return -5;
 
@@ -87,6 +105,7 @@ int BuildHdChain(ChainContext &player, const QString &fileName)
         graph.add(renderer, name.constData());
         if (!ConnectIntelligent(graph.pipeline(), video, firstPad(renderer, {"In", "VMR Input0"})))
             return -12;
+        drawOnlyWhilePlaying(renderer);
         BindVideoWindow(renderer, player.window);
     }
 
@@ -96,7 +115,7 @@ int BuildHdChain(ChainContext &player, const QString &fileName)
             buildAudioTrack(graph, pin, track);
     }
     ReleaseSplitter(graph.pipeline(), source);
-    graph.settle(kPrerollTimeout);
+    graph.settle(budget.left());
     graph.markOrigin();
     return 0;
 }

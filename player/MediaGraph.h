@@ -25,6 +25,8 @@ public:
     bool settle(std::chrono::milliseconds timeout) const;
 
     void run();
+    // The graph was set running by someone else (a hand-over): only the record follows.
+    void markRunning() { state_ = State::Running; }
     void pause();
     // A stopped graph holds its position and its first picture, ready to run.
     void stop();

@@ -21,6 +21,7 @@ struct SplitterState {
     std::mutex mutex;
     std::condition_variable changed;
     bool noMorePads = false;
+    bool released = false;  // the builder is done: later pads are not held
     std::chrono::steady_clock::time_point lastPad;
     int videoCount = 0;
     int audioCount = 0;
@@ -66,11 +67,30 @@ GstPadProbeReturn holdData(GstPad *, GstPadProbeInfo *, gpointer)
     return GST_PAD_PROBE_OK;
 }
 
+// Streaming thread: a stream that appears after the builder released the
+// splitter is not wanted; it flows into a discarding sink, never held.
+void discardLatePad(GstElement *splitter, GstPad *pad)
+{
+    GstElement *discard = gst_element_factory_make("fakesink", nullptr);
+    g_object_set(discard, "sync", FALSE, "async", FALSE, nullptr);
+    gst_bin_add(GST_BIN(splitter), discard);
+    GstRef<GstPad> sink(gst_element_get_static_pad(discard, "sink"));
+    gst_pad_link(pad, sink.get());
+    gst_element_sync_state_with_parent(discard);
+}
+
 // Streaming thread.
 void onPadAdded(GstElement *, GstPad *pad, gpointer data)
 {
     auto *splitter = static_cast<GstElement *>(data);
     SplitterState &s = *stateOf(splitter);
+    // Held for the whole handler, so the release cannot slip in between the
+    // check and the new pad's probe.
+    std::lock_guard lock(s.mutex);
+    if (s.released) {
+        discardLatePad(splitter, pad);
+        return;
+    }
     CapsRef caps(gst_pad_get_current_caps(pad));
     if (!caps)
         caps.reset(gst_pad_query_caps(pad, nullptr));
@@ -88,7 +108,6 @@ void onPadAdded(GstElement *, GstPad *pad, gpointer data)
     gst_element_sync_state_with_parent(queue);
     gst_pad_link(pad, queueIn.get());
 
-    std::lock_guard lock(s.mutex);
     const QByteArray name = pinName(s, caps.get()).toUtf8();
     GstPad *ghost = gst_ghost_pad_new(name.constData(), queueOut.get());
     gst_pad_set_active(ghost, TRUE);
@@ -107,13 +126,14 @@ void onNoMorePads(GstElement *, gpointer data)
     s.changed.notify_all();
 }
 
+// Looks for an error without taking it from the bus: the graph's owner must see it too.
 bool busHasError(GstElement *graph)
 {
     GstRef<GstBus> bus(gst_element_get_bus(graph));
     GstMessage *message = gst_bus_pop_filtered(bus.get(), GST_MESSAGE_ERROR);
     if (!message)
         return false;
-    gst_message_unref(message);
+    gst_bus_post(bus.get(), message);
     return true;
 }
 
@@ -183,6 +203,7 @@ void ReleaseSplitter(GstElement *graph, GstElement *splitter)
     {
         std::lock_guard lock(s->mutex);
         held.swap(s->held);
+        s->released = true;
     }
     for (const SplitterState::Held &h : held) {
         if (!gst_pad_is_linked(h.pad)) {

@@ -65,6 +65,10 @@ QString AsRunEndingText(AsRunEnding ending)
         return QStringLiteral("stopped at daily stop");
     case AsRunEnding::FailedToOpen:
         return QStringLiteral("failed to open");
+    case AsRunEnding::Interrupted:
+        return QStringLiteral("interrupted by an unclean stop");
+    case AsRunEnding::SkippedAfterStops:
+        return QStringLiteral("skipped after two unclean stops");
     }
     return QString();
 }

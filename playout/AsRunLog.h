@@ -13,6 +13,8 @@ enum class AsRunEnding {
     StoppedByOperator,   // a stop, another clip started by hand, the engine switched, the program closed
     StoppedAtDailyStop,  // the channel's daily stop time
     FailedToOpen,        // nothing of it went to air
+    Interrupted,         // the station stopped uncleanly (killed, crashed, hung, power lost) while it was on air
+    SkippedAfterStops,   // not played: it was on air at two unclean stops within a minute
 };
 
 // What asked for the clip: a row of today's schedule or an entry of the manual playlist.

@@ -1,9 +1,11 @@
 // The manual playlist of a channel and the operators' transport commands.
 #include "data/Configuration.h"
 #include "data/ScheduleTime.h"
+#include "platform/Clock.h"
 #include "playout/ChannelPlayer.h"
 #include "playout/ManualListStore.h"
 #include "playout/PlayoutCore.h"
+#include "playout/RecoveryRules.h"
 #include "playout/PlayoutView.h"
 
 namespace {
@@ -13,24 +15,29 @@ const QString kAutomaticNoManual = QStringLiteral("Automatic playback status, no
 
 }  // namespace
 
-void PlayoutCore::PlayManualEntry(int c, int step, AsRunEnding replacedEnding)
+bool PlayoutCore::PlayManualEntry(int c, int step, AsRunEnding replacedEnding, qint64 startAtMs)
 {
     ChannelRuntime &runtime = channel(c);
     if (!runtime.player || runtime.player->DriverOK() == -1) {
         services_.view->warning(QString(), kNoOutputDevice);
-        return;
+        return false;
     }
     ManualPlaylist &list = runtime.manual;
     if (list.isEmpty())
-        return;
+        return false;
     const int row = list.rowForStep(step);
     list.select(row);
     list.mark(row, 3);
     record(c).PlayIndex = row;
     services_.view->manualListChanged(c);
     const ManualEntry entry = list.at(row);
-    PlayClipFile(c, entry.FileName, entry.ClipOsd, entry.ClipID, entry.Balance,
-                 ClipOrigin{AsRunSource::Playlist, row, entry.ClipName, QString(), replacedEnding});
+    EntryOnAir onAir;
+    onAir.source = EntryOnAir::Source::Manual;
+    onAir.row = row;
+    onAir.file = entry.FileName;
+    onAir.startedAt = services_.clock->now();
+    return playNoted(c, onAir, entry.ClipOsd, entry.ClipID, entry.Balance,
+                     ClipOrigin{AsRunSource::Playlist, row, entry.ClipName, QString(), replacedEnding}, startAtMs);
 }
 
 void PlayoutCore::LoadManualList(int c)

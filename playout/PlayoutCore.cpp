@@ -8,6 +8,8 @@
 #include "playout/ManualListStore.h"
 #include "playout/PlayRequest.h"
 #include "playout/PlayoutView.h"
+#include "playout/RecoveryRules.h"
+#include "playout/RunRecord.h"
 #include "playout/ScheduleRules.h"
 #include "playout/OverlayLibrary.h"
 #include "platform/Clock.h"
@@ -21,6 +23,11 @@ PlayoutCore::PlayoutCore(const Services &services, std::vector<ChannelPlayer *> 
     channels_.resize(services_.station->channels.size());
     for (std::size_t c = 0; c < channels_.size() && c < players.size(); ++c)
         channels_[c].player = players[c];
+    if (services_.runRecord && !services_.runRecord->previousRunEndedCleanly()) {
+        for (ChannelRuntime &runtime : channels_)
+            runtime.joinPending = true;
+        markInterruptions();
+    }
 }
 
 void PlayoutCore::LoadTodaySchedule(int c)
@@ -65,13 +72,8 @@ bool PlayoutCore::PlayNextQueued(int c, AsRunEnding replacedEnding)
     const std::optional<PlayRequest> request = SplitPlayRequest(queue.takeFirst());
     if (!request)
         return true;
-    ClipOrigin origin{AsRunSource::Schedule, request->row, QString(), QString(), replacedEnding};
-    if (request->row >= 0 && request->row < int(runtime.program.size())) {
-        const ScheduleEntry &entry = runtime.program[std::size_t(request->row)];
-        origin.name = entry.Name;
-        origin.setTime = entry.FixedTime.trimmed();
-    }
-    if (PlayClipFile(c, request->file, request->overlayText, -1, request->track, origin)) {
+    if (playNoted(c, scheduleEntryOnAir(c, *request), request->overlayText, -1, request->track,
+                  scheduleOrigin(c, *request, replacedEnding))) {
         record(c).CurrentEntry = request->row;
         services_.view->programScheduleChanged(c);
     }
@@ -79,8 +81,9 @@ bool PlayoutCore::PlayNextQueued(int c, AsRunEnding replacedEnding)
 }
 
 bool PlayoutCore::PlayClipFile(int c, const QString &file, const QString &overlayText, int clipId, int track,
-                               const ClipOrigin &origin)
+                               const ClipOrigin &origin, qint64 startAtMs)
 {
+    const QDateTime asked = services_.clock->now();
     ChannelRuntime &runtime = channel(c);
     TPlayerProperty &rec = record(c);
     ChannelPlayer *player = runtime.player;
@@ -108,6 +111,10 @@ bool PlayoutCore::PlayClipFile(int c, const QString &file, const QString &overla
             rec.PlayState = 2;
         rec.ClipOsd = overlayText;
         rec.OsdDirty = true;
+        // Seeking before it runs, so no frame of the clip's beginning reaches the output.
+        const qint64 at = startAtMs > 0 ? startAtMs + asked.msecsTo(services_.clock->now()) : 0;
+        if (at > 0 && (player->MediaLength() <= 0 || at < player->MediaLength()))
+            player->SetPosition(at);
         endOnAir(c, origin.replacedEnding);
         player->Play();
         asRun.firstFrame = services_.clock->now();
@@ -143,6 +150,8 @@ void PlayoutCore::CloseChannel(int c)
     runtime.nextDecisionMs = 0;
     if (runtime.player)
         runtime.player->Close();
+    if (services_.runRecord)
+        services_.runRecord->noteOffAir(c);
     settleAsRun(c);
     runtime.lastFileShown.clear();
     runtime.positionRange = 1;

@@ -22,6 +22,9 @@ class Clock;
 class ManualListStore;
 class OverlayLibrary;
 class PlayoutView;
+class RunRecord;
+struct EntryOnAir;
+struct PlayRequest;
 
 // What plays on a channel besides its record: today's two schedules, the
 // manual playlist, the play queue and the texts of its status bar.
@@ -35,6 +38,7 @@ struct ChannelRuntime {
     qint64 positionRange = 1;   // maximum of the position bar
     int audioTrack = 0;
     QString scheduleError;      // a time in today's schedule that does not read
+    bool joinPending = false;   // after an unclean stop: the first start joins its entry in progress
     std::optional<AsRunEntry> onAir;    // the clip on air, until it ends
     std::optional<AsRunEntry> leaving;  // ended, waiting for the output's change to go to the as-run log
     NextClip prepared;                  // what the player was last asked to prepare
@@ -64,6 +68,7 @@ public:
         CardOverlay *cardOverlay = nullptr;
         OverlayLibrary *overlay = nullptr;         // only with the HD output window
         QSize outputSize;                          // the second monitor
+        RunRecord *runRecord = nullptr;            // none: nothing is resumed after a crash
     };
 
     PlayoutCore(const Services &services, std::vector<ChannelPlayer *> players);
@@ -90,10 +95,13 @@ public:
     bool PlayNextQueued(int c, AsRunEnding replacedEnding = AsRunEnding::StoppedByOperator);
 
     // Starting and stopping files.
+    // startAtMs above 0 joins the clip there (counted from the moment it was asked for) instead of at its beginning.
     bool PlayClipFile(int c, const QString &file, const QString &overlayText, int clipId, int track,
-                      const ClipOrigin &origin = {});
+                      const ClipOrigin &origin = {}, qint64 startAtMs = 0);
     void CloseChannel(int c);
-    void PlayManualEntry(int c, int step, AsRunEnding replacedEnding = AsRunEnding::StoppedByOperator);
+    // True when the entry started.
+    bool PlayManualEntry(int c, int step, AsRunEnding replacedEnding = AsRunEnding::StoppedByOperator,
+                         qint64 startAtMs = 0);
 
     // The manual playlist.
     void LoadManualList(int c);
@@ -139,6 +147,16 @@ private:
     bool isPlayingOrPaused(int c) const;
 
     bool overlaysStarted_ = false;
+    // JoinInProgress.cpp: the first start of each channel after an unclean stop.
+    void startBlock(int c, const QDateTime &now, AsRunEnding replacedEnding = AsRunEnding::StoppedByOperator);
+    void markInterruptions();
+    EntryOnAir scheduleEntryOnAir(int c, const PlayRequest &request) const;
+    ClipOrigin scheduleOrigin(int c, const PlayRequest &request, AsRunEnding replacedEnding) const;
+    void resumeManualAfterUncleanStop(int c);
+    void noteJoinedAt(int c, qint64 positionMs);
+    bool playNoted(int c, EntryOnAir entry, const QString &overlayText, int clipId, int track, const ClipOrigin &origin,
+                   qint64 startAtMs = 0);
+
     Services services_;
     std::vector<ChannelRuntime> channels_;
 };

@@ -8,6 +8,7 @@
 #include "playout/ChannelPlayer.h"
 #include "playout/PlayoutCore.h"
 #include "playout/PlayoutView.h"
+#include "playout/RunRecord.h"
 #include "playout/ScheduleRules.h"
 
 #include <QFileInfo>
@@ -77,6 +78,8 @@ void PlayoutCore::tickChannel(int c, const QDateTime &now)
         }
     }
 
+    if (runtime.joinPending && !rec.AutoSchedule)
+        resumeManualAfterUncleanStop(c);
     if (rec.AutoSchedule) {
         for (TScheduleGroup &point : rec.TimedStarts) {
             if (!StartPointDue(point, nowMs))
@@ -87,7 +90,7 @@ void PlayoutCore::tickChannel(int c, const QDateTime &now)
             if (build.started) {
                 rec.ScheduleStarted = true;
                 rec.ResumeEntry = point.EntryIndex;
-                PlayNextQueued(c, AsRunEnding::CutByTimedEntry);
+                startBlock(c, now, AsRunEnding::CutByTimedEntry);
                 rec.ScheduleActive = true;
             }
         }
@@ -98,7 +101,10 @@ void PlayoutCore::tickChannel(int c, const QDateTime &now)
                 rec.CurrentEntry = -1;
                 rec.ScheduleStarted = true;
                 runtime.queue = BuildPlayQueue(runtime.program, onAir, true, -1).requests;
-                PlayNextQueued(c);
+                startBlock(c, now);
+            } else if (runtime.joinPending) {
+                // Nothing of the schedule on air: the playlist that filled goes on.
+                resumeManualAfterUncleanStop(c);
             }
         }
     }
@@ -127,6 +133,8 @@ void PlayoutCore::hdOverlays(int c, const QDateTime &now)
         rec.PlayState = -1;
         endOnAir(c, TimedStopDue(rec, now.time()) ? AsRunEnding::StoppedAtDailyStop : AsRunEnding::StoppedByOperator);
         channel(c).player->Close();
+        if (services_.runRecord)
+            services_.runRecord->noteOffAir(c);
         channel(c).prepared = {};
         channel(c).nextDecisionMs = 0;
         settleAsRun(c);

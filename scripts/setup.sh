@@ -15,6 +15,7 @@ packages=(
   gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-tools gstreamer1.0-x
   libmediainfo-dev libjpeg62-turbo-dev libicu-dev libx11-dev ffmpeg
   clang libclang-rt-14-dev
+  libsystemd-dev systemd
 )
 
 missing=()

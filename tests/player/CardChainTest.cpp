@@ -6,7 +6,10 @@
 #include "player/DSVodPlayer.h"
 #include "player/Filters.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +105,28 @@ TEST_F(PlayerOnCard, AviChainPlaysAndOtherClassesAreRefused)
     EXPECT_EQ(player.Open(), 0);
     player.Play();
     EXPECT_EQ(WaitForState(player, F_PLAYING, 2000), F_PLAYING);
+}
+
+// A module in Codecs/ that loads but yields no filter fails the open with its
+// message instead of raising through the caller (a timer slot would end the station).
+TEST_F(PlayerOnCard, ModuleThatRaisesFailsTheOpenAndTheNextFileStillPlays)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Codecs")));
+    const QString module = home.filePath(QStringLiteral("Codecs/mcmpgdmx.ax"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(GST_PLUGIN_DIR "/libgstcoreelements.so"), module));
+    qputenv("RAVELLE_HOME", home.path().toUtf8());
+
+    player.setFileName(MediaFixture(Media::Mpeg1));
+    int result = 0;
+    EXPECT_NO_THROW(result = player.Open());
+    EXPECT_EQ(result, TDSVodPlayer::kOpenRaised);
+    EXPECT_EQ(player.LastError(), QStringLiteral("Error: Failed to add filter: ") + module);
+
+    QFile::remove(module);
+    EXPECT_EQ(player.Open(), 0);
+    EXPECT_TRUE(player.LastError().isEmpty());
+    qunsetenv("RAVELLE_HOME");
 }
 
 }  // namespace

@@ -94,22 +94,22 @@ bool writeCorrupt(const QString &path)
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
-QString make(Media media, int seconds, const QString &suffix)
+// The file under the fixtures folder, made with ffmpeg (or by hand for the corrupt one) the first time.
+QString produce(const QString &name, const QStringList &ffmpegArguments, bool corrupt)
 {
-    const Recipe r = recipe(media, seconds);
-    const QString path = QDir(fixtureDir()).filePath(suffix + QString::fromLatin1(r.name));
+    const QString path = QDir(fixtureDir()).filePath(name);
     QLockFile lock(path + QStringLiteral(".lock"));
     lock.lock();  // other test processes make the same file at the same time
     if (QFileInfo(path).size() > 0)
         return path;
     const QString partial = path + QStringLiteral(".part");
     bool made = false;
-    if (media == Media::Corrupt) {
+    if (corrupt) {
         made = writeCorrupt(partial);
     } else {
         QProcess ffmpeg;
         QStringList arguments = {QStringLiteral("-y"), QStringLiteral("-loglevel"), QStringLiteral("error")};
-        arguments += r.arguments;
+        arguments += ffmpegArguments;
         arguments << partial;
         ffmpeg.start(QStringLiteral("ffmpeg"), arguments);
         made = ffmpeg.waitForFinished(120000) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
@@ -119,6 +119,23 @@ QString make(Media media, int seconds, const QString &suffix)
         return {};
     }
     return path;
+}
+
+QString make(Media media, int seconds, const QString &suffix)
+{
+    const Recipe r = recipe(media, seconds);
+    return produce(suffix + QString::fromLatin1(r.name), r.arguments, media == Media::Corrupt);
+}
+
+QStringList colour(const char *name, const char *size, const char *rate, const char *seconds)
+{
+    return lavfi(QStringLiteral("color=c=%1:size=%2:rate=%3:duration=%4")
+                     .arg(QLatin1String(name), QLatin1String(size), QLatin1String(rate), QLatin1String(seconds)));
+}
+
+QStringList silence(const char *seconds)
+{
+    return lavfi(QStringLiteral("sine=frequency=0:sample_rate=48000:duration=%1").arg(QLatin1String(seconds)));
 }
 
 }  // namespace
@@ -139,4 +156,31 @@ QString MediaFixtureCopy(Media media, const QTemporaryDir &dir)
     const QString copy = dir.filePath(QFileInfo(source).fileName());
     QFile::copy(source, copy);
     return copy;
+}
+
+QString ColourClipFixture(ColourClip clip)
+{
+    switch (clip) {
+    case ColourClip::RedMpeg2:
+        return produce(QStringLiteral("colour-red-mpeg2.mpg"),
+                       args({colour("red", "720x576", "25", "2"), silence("2"),
+                             split("-c:v mpeg2video -b:v 2M -c:a mp2 -ac 2 -b:a 192k -f dvd")}),
+                       false);
+    case ColourClip::BlueH264Short:
+        return produce(QStringLiteral("colour-blue-h264.mp4"),
+                       args({colour("blue", "1280x720", "30", "0.8"),
+                             split("-c:v libx264 -preset ultrafast -pix_fmt yuv420p -an -f mp4")}),
+                       false);
+    case ColourClip::GreenTwoAudio:
+        return produce(QStringLiteral("colour-green-two-audio.mpg"),
+                       args({colour("green", "352x288", "25", "1.5"), silence("1.5"), silence("1.5"),
+                             split("-map 0 -map 1 -map 2 -c:v mpeg1video -b:v 1M -c:a mp2 -ac 2 -b:a 192k -f mpeg")}),
+                       false);
+    case ColourClip::RedMpeg2Long:
+        return produce(QStringLiteral("colour-red-mpeg2-long.mpg"),
+                       args({colour("red", "720x576", "25", "30"), silence("30"),
+                             split("-c:v mpeg2video -b:v 2M -c:a mp2 -ac 2 -b:a 192k -f dvd")}),
+                       false);
+    }
+    return {};
 }

@@ -22,5 +22,14 @@ enum class Media {
 QString MediaFixture(Media media);
 // A copy of the fixture in dir, for tests that write beside the file.
 QString MediaFixtureCopy(Media media, const QTemporaryDir &dir);
+// Clips of one plain colour, so a film of the output tells which clip each
+// frame belongs to: different formats, sizes, rates and audio.
+enum class ColourClip {
+    RedMpeg2,       // MPEG-2 program stream 720x576 at 25, layer 2 audio, 2 s
+    BlueH264Short,  // H.264 MP4 1280x720 at 30, no audio, 0.8 s
+    GreenTwoAudio,  // MPEG-1 352x288 at 25, two layer 2 tracks, 1.5 s
+    RedMpeg2Long,   // as RedMpeg2, 30 s
+};
+QString ColourClipFixture(ColourClip clip);
 // A longer version of a fixture (seconds long), for the benchmark.
 QString LongMediaFixture(Media media, int seconds);

@@ -1,0 +1,94 @@
+#include "player/PreparedClip.h"
+
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+// Filled by the worker, read by the owner; guarded by mutex.
+struct PreparedClip::Shared {
+    std::mutex mutex;
+    std::condition_variable doneChanged;
+    bool done = false;
+    int result = -5;
+    ChainContext chain;
+    QString error;
+};
+
+namespace {
+
+// A preparation may take the full time of a slow disk: nothing waits on it.
+constexpr std::chrono::milliseconds kPrepareBudget{5000};
+
+// Worker thread.
+void build(const std::shared_ptr<PreparedClip::Shared> &shared, const QString &file, quintptr window, int playerNumber)
+{
+    ChainContext chain;
+    chain.window = window;
+    chain.playerNumber = playerNumber;
+    chain.budget = kPrepareBudget;
+    int result = -5;
+    QString error;
+    try {
+        result = BuildHdChain(chain, file);
+    } catch (const std::exception &e) {
+        error = QString::fromStdString(e.what());
+        result = -300;
+    }
+    if (result < 0)
+        chain.graph.reset();
+    std::lock_guard lock(shared->mutex);
+    shared->chain = std::move(chain);
+    shared->result = result;
+    shared->error = error;
+    shared->done = true;
+    shared->doneChanged.notify_all();
+}
+
+}  // namespace
+
+PreparedClip::PreparedClip(const QString &file, quintptr window, int playerNumber)
+    : file_(file), shared_(std::make_shared<Shared>())
+{
+    // The worker keeps the shared result alive; a clip dropped before it is
+    // ready is released by the worker when it finishes, without waiting here.
+    std::thread(build, shared_, file, window, playerNumber).detach();
+}
+
+PreparedClip::~PreparedClip()
+{
+    std::unique_lock lock(shared_->mutex);
+    if (shared_->done)
+        shared_->chain.graph.reset();
+}
+
+bool PreparedClip::ready() const
+{
+    std::lock_guard lock(shared_->mutex);
+    return shared_->done;
+}
+
+int PreparedClip::wait()
+{
+    std::unique_lock lock(shared_->mutex);
+    shared_->doneChanged.wait(lock, [this] { return shared_->done; });
+    return shared_->result;
+}
+
+ChainContext PreparedClip::take()
+{
+    std::lock_guard lock(shared_->mutex);
+    return std::move(shared_->chain);
+}
+
+MediaGraph *PreparedClip::graph() const
+{
+    std::lock_guard lock(shared_->mutex);
+    return shared_->done ? shared_->chain.graph.get() : nullptr;
+}
+
+QString PreparedClip::error() const
+{
+    std::lock_guard lock(shared_->mutex);
+    return shared_->error;
+}
