@@ -184,3 +184,12 @@ QString ColourClipFixture(ColourClip clip)
     }
     return {};
 }
+
+QString TextNamedLikeMedia(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("notes.mpg"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(4096, 'x')) != 4096)
+        return {};
+    return path;
+}

@@ -22,6 +22,9 @@ enum class Media {
 QString MediaFixture(Media media);
 // A copy of the fixture in dir, for tests that write beside the file.
 QString MediaFixtureCopy(Media media, const QTemporaryDir &dir);
+// A file of plain text under a media file's name (notes.mpg) in dir.
+QString TextNamedLikeMedia(const QTemporaryDir &dir);
+
 // Clips of one plain colour, so a film of the output tells which clip each
 // frame belongs to: different formats, sizes, rates and audio.
 enum class ColourClip {

@@ -115,11 +115,8 @@ TEST_F(PlayerOnOutputWindow, VolumeReachesTheSoundOutput)
 TEST_F(PlayerOnOutputWindow, BadInputFailsFastAndTheNextFileOpens)
 {
     QTemporaryDir dir;
-    const QString text = dir.filePath(QStringLiteral("notes.mpg"));
-    QFile file(text);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(4096, 'x'));
-    file.close();
+    const QString text = TextNamedLikeMedia(dir);
+    ASSERT_FALSE(text.isEmpty());
     struct Case {
         QString name;
         int result;

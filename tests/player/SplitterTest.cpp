@@ -5,7 +5,6 @@
 #include "player/MediaGraph.h"
 #include "player/Splitter.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -40,11 +39,8 @@ TEST(Splitter, PadsThatAppearAfterTheReleaseFlow)
 TEST(Splitter, PrerollFailsOnAnUnreadableFileAndLeavesTheErrorForTheGraph)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("notes.mpg"));
-    QFile text(path);
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write(QByteArray(4096, 'x'));
-    text.close();
+    const QString path = TextNamedLikeMedia(dir);
+    ASSERT_FALSE(path.isEmpty());
     MediaGraph graph;
     GstElement *source = graph.add(MakeSplitter(nullptr, PinNaming::Named));
     LoadFile(source, path);
