@@ -48,7 +48,7 @@ AutostartEntry::AutostartEntry(QString executable, QString folder, Environment e
 QString AutostartEntry::DefaultFolder()
 {
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    // The base directory specification ignores a relative setting.
+    // XDG base directories ignore a relative setting.
     if (config.isEmpty() || QDir::isRelativePath(config))
         config = QDir::homePath() + QStringLiteral("/.config");
     return config + QStringLiteral("/autostart/");
