@@ -147,8 +147,8 @@ TEST(OverlaySettingsOnScreen, AppliedCrawlShowsAtOnceAndAfterARestart)
         output.setGeometry(monitor);
         output.show();
         VestraOverlayLibrary overlays;
-        overlays.InitOSDRm(&host, true, true);
-        overlays.SetHandleOSDRm(&output);
+        overlays.InitOSDRm(host.winId(), true, true);
+        overlays.SetHandleOSDRm(output.winId());
         overlays.ClearBufferRmOSDRm();
         overlays.UpdateBufferRmOSDRm();
         settle(300);
