@@ -59,4 +59,20 @@ void NameControlsForAccessibility(QWidget *root)
         if (!name.isEmpty())
             w->setAccessibleName(name);
     }
+    // The pages of a page control carry the captions of their tabs.
+    for (QTabWidget *pages : root->findChildren<QTabWidget *>()) {
+        for (int i = 0; i < pages->count(); ++i) {
+            if (pages->widget(i)->accessibleName().isEmpty())
+                pages->widget(i)->setAccessibleName(withoutAccelerators(pages->tabText(i)));
+        }
+    }
+    // Whatever else has a design name and no name yet (panels, labels that
+    // show no text until the station fills them) is found by its design name.
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        if (!w->accessibleName().isEmpty() || ownPart(w) || w->objectName().isEmpty())
+            continue;
+        const auto *label = qobject_cast<QLabel *>(w);
+        const QString text = label ? withoutAccelerators(label->text()) : QString();
+        w->setAccessibleName(text.isEmpty() ? w->objectName() : text);
+    }
 }

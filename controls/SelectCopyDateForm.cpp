@@ -25,6 +25,7 @@ TSelectCopyDateForm::TSelectCopyDateForm(const QDate &today, QWidget *parent) : 
     SB_AddDate->setAutoDefault(false);
     LB_Dates = new QListWidget(this);
     LB_Dates->setObjectName(QStringLiteral("LB_Dates"));
+    LB_Dates->setAccessibleName(LB_Dates->objectName());
     BtnOK = new QPushButton(QStringLiteral("确定"), this);
     BtnOK->setObjectName(QStringLiteral("BtnOK"));
     BtnCancel = new QPushButton(QStringLiteral("取消"), this);
