@@ -1,5 +1,6 @@
 // The main window's menus, toolbar and timers, and the commands behind them.
 #include "app/AboutForm.h"
+#include "controls/DesignedControls.h"
 #include "app/MainForm.h"
 #include "app/OperatorMessages.h"
 #include "app/StationUrl.h"
@@ -16,13 +17,6 @@
 #include <QToolButton>
 
 namespace {
-
-QAction *menuItem(QMenu *menu, const char *name, const QString &caption)
-{
-    QAction *action = menu->addAction(caption);
-    action->setObjectName(QString::fromLatin1(name));
-    return action;
-}
 
 QTimer *timer(QObject *owner, const char *name, int interval, bool singleShot)
 {
@@ -52,14 +46,14 @@ void TR6400Form::buildMenus()
 {
     QMenu *operation = menuBar()->addMenu(QStringLiteral("操作(&F)"));
     operation->setObjectName(QStringLiteral("ID_ACT"));
-    connect(menuItem(operation, "ID_ACT_LOGIN", QStringLiteral("用户登录")), &QAction::triggered, this, &TR6400Form::ID_ACT_LOGINClick);
-    connect(menuItem(operation, "ID_ACT_USER", QStringLiteral("用户管理")), &QAction::triggered, this,
+    connect(MakeMenuItem(operation, "ID_ACT_LOGIN", QStringLiteral("用户登录")), &QAction::triggered, this, &TR6400Form::ID_ACT_LOGINClick);
+    connect(MakeMenuItem(operation, "ID_ACT_USER", QStringLiteral("用户管理")), &QAction::triggered, this,
             [this] {
                 if (gatedCommand(QStringLiteral("ID_ACT_USER")) && services_.openUserManagement)
                     services_.openUserManagement(this);
             });
-    menuItem(operation, "ID_ACT_Export", QStringLiteral("数据导出"))->setVisible(false);
-    connect(menuItem(operation, "ID_ACT_CLOSE", QStringLiteral("退出")), &QAction::triggered, this, &QWidget::close);
+    MakeMenuItem(operation, "ID_ACT_Export", QStringLiteral("数据导出"))->setVisible(false);
+    connect(MakeMenuItem(operation, "ID_ACT_CLOSE", QStringLiteral("退出")), &QAction::triggered, this, &QWidget::close);
 
     QMenu *settings = menuBar()->addMenu(QStringLiteral("设置(&S)"));
     settings->setObjectName(QStringLiteral("ID_SET"));
@@ -69,7 +63,7 @@ void TR6400Form::buildMenus()
     };
     for (const auto &[name, caption] : gated) {
         const QString command = QString::fromLatin1(name);
-        connect(menuItem(settings, name, QString::fromUtf8(caption)), &QAction::triggered, this,
+        connect(MakeMenuItem(settings, name, QString::fromUtf8(caption)), &QAction::triggered, this,
                 [this, command] { gatedCommand(command); });
     }
     connect(this, &TR6400Form::commandAccepted, this, [this](const QString &command) {
@@ -97,9 +91,9 @@ void TR6400Form::buildMenus()
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     help->setObjectName(QStringLiteral("ID_HELP"));
-    connect(menuItem(help, "ID_HELP_URL", QStringLiteral("公司主页")), &QAction::triggered, this, &TR6400Form::ID_HELP_URLClick);
-    menuItem(help, "ID_HELP_CHM", QStringLiteral("帮助文件"))->setVisible(false);
-    connect(menuItem(help, "ID_HELP_SUBJECT", QStringLiteral("关于版权")), &QAction::triggered, this,
+    connect(MakeMenuItem(help, "ID_HELP_URL", QStringLiteral("公司主页")), &QAction::triggered, this, &TR6400Form::ID_HELP_URLClick);
+    MakeMenuItem(help, "ID_HELP_CHM", QStringLiteral("帮助文件"))->setVisible(false);
+    connect(MakeMenuItem(help, "ID_HELP_SUBJECT", QStringLiteral("关于版权")), &QAction::triggered, this,
             &TR6400Form::ID_HELP_SUBJECTClick);
 
     PopupMenuSchedule = new QMenu(this);

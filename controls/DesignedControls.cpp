@@ -1,8 +1,10 @@
 #include "controls/DesignedControls.h"
 
+#include <QAction>
 #include <QBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QRadioButton>
 
 QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text, QWidget *buddy)
@@ -39,4 +41,11 @@ void SetRadioGroupIndex(QGroupBox *group, int index)
         items[i]->setChecked(i == index);
         items[i]->setAutoExclusive(true);
     }
+}
+
+QAction *MakeMenuItem(QMenu *menu, const char *name, const QString &caption)
+{
+    QAction *item = menu->addAction(caption);
+    item->setObjectName(QString::fromLatin1(name));
+    return item;
 }

@@ -3,8 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+class QAction;
 class QGroupBox;
 class QLabel;
+class QMenu;
 class QObject;
 class QWidget;
 
@@ -27,3 +29,6 @@ QGroupBox *MakeRadioGroup(QWidget *parent, const char *name, const QString &capt
 // The checked item of a radio group, -1 for none; setting an index outside the items clears it.
 int RadioGroupIndex(const QGroupBox *group);
 void SetRadioGroupIndex(QGroupBox *group, int index);
+
+// A menu item named `name` added to menu.
+QAction *MakeMenuItem(QMenu *menu, const char *name, const QString &caption);

@@ -1,5 +1,6 @@
 #include "editors/DesignForm.h"
 
+#include "controls/DesignedControls.h"
 #include "controls/SpeedButtonsPanel.h"
 #include "data/Station.h"
 #include "data/TDM.h"
@@ -40,13 +41,6 @@ QToolButton *toolButton(QWidget *bar, QHBoxLayout *layout, const char *name, con
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     layout->addWidget(b);
     return b;
-}
-
-QAction *menuItem(QMenu *menu, const char *name, const QString &caption)
-{
-    QAction *item = menu->addAction(caption);
-    item->setObjectName(QString::fromLatin1(name));
-    return item;
 }
 
 }  // namespace
@@ -94,9 +88,9 @@ TDesignForm::TDesignForm(const ScheduleDesignerServices &services, QWidget *pare
         SBPanelDate->button(d)->setText(days[d]);
     PM_Date = new QMenu(this);
     PM_Date->setObjectName(QStringLiteral("PM_Date"));
-    QAction *toDates = menuItem(PM_Date, "ID_CopyToDates", QStringLiteral("拷贝到日期..."));
-    QAction *toMonth = menuItem(PM_Date, "ID_CopyToMonth", QStringLiteral("拷贝到当月"));
-    QAction *toAllMonths = menuItem(PM_Date, "ID_CopyToAllMonths", QStringLiteral("拷贝到所有月"));
+    QAction *toDates = MakeMenuItem(PM_Date, "ID_CopyToDates", QStringLiteral("拷贝到日期..."));
+    QAction *toMonth = MakeMenuItem(PM_Date, "ID_CopyToMonth", QStringLiteral("拷贝到当月"));
+    QAction *toAllMonths = MakeMenuItem(PM_Date, "ID_CopyToAllMonths", QStringLiteral("拷贝到所有月"));
     SBPanelDate->setPopupMenu(PM_Date);
 
     TabCtrlClipTypes = new QTabBar(this);
@@ -117,7 +111,7 @@ TDesignForm::TDesignForm(const ScheduleDesignerServices &services, QWidget *pare
     PM_Channel->setObjectName(QStringLiteral("PM_Channel"));
     ID_CopyToChannel = PM_Channel->addMenu(QStringLiteral("拷贝到其它分区 ->"));
     ID_CopyToChannel->setObjectName(QStringLiteral("ID_CopyToChannel"));
-    menuItem(PM_Channel, "ID_CopyToAllChannels", QStringLiteral("拷贝到所有分区"))->setEnabled(false);
+    MakeMenuItem(PM_Channel, "ID_CopyToAllChannels", QStringLiteral("拷贝到所有分区"))->setEnabled(false);
 
     TimerNotice = new QTimer(this);
     TimerNotice->setObjectName(QStringLiteral("TimerNotice"));

@@ -1,5 +1,6 @@
 #include "editors/ManageForm.h"
 
+#include "controls/DesignedControls.h"
 #include "data/TDM.h"
 #include "editors/AccessibleNames.h"
 #include "editors/BulkAdd.h"
@@ -22,13 +23,6 @@
 #include <algorithm>
 
 namespace {
-
-QAction *menuItem(QMenu *menu, const char *name, const QString &caption)
-{
-    QAction *item = menu->addAction(caption);
-    item->setObjectName(QString::fromLatin1(name));
-    return item;
-}
 
 }  // namespace
 
@@ -64,17 +58,17 @@ TManageForm::TManageForm(ClipLibraryServices &services, QWidget *parent) : QDial
 
     PM_Type = new QMenu(this);
     PM_Type->setObjectName(QStringLiteral("PM_Type"));
-    PM_AddType = menuItem(PM_Type, "PM_AddType", QStringLiteral("添加类型"));
-    PM_DelType = menuItem(PM_Type, "PM_DelType", QStringLiteral("删除类型"));
-    PM_EditType = menuItem(PM_Type, "PM_EditType", QStringLiteral("修改类型"));
+    PM_AddType = MakeMenuItem(PM_Type, "PM_AddType", QStringLiteral("添加类型"));
+    PM_DelType = MakeMenuItem(PM_Type, "PM_DelType", QStringLiteral("删除类型"));
+    PM_EditType = MakeMenuItem(PM_Type, "PM_EditType", QStringLiteral("修改类型"));
     PM_Type->addSeparator();
-    PM_SortType = menuItem(PM_Type, "PM_SortType", QStringLiteral("类型排序"));
+    PM_SortType = MakeMenuItem(PM_Type, "PM_SortType", QStringLiteral("类型排序"));
     PM_Clip = new QMenu(this);
     PM_Clip->setObjectName(QStringLiteral("PM_Clip"));
-    PM_AddClip = menuItem(PM_Clip, "PM_AddClip", QStringLiteral("添加素材"));
-    PM_AddMultClip = menuItem(PM_Clip, "PM_AddMultClip", QStringLiteral("批添加素材"));
-    PM_DelClip = menuItem(PM_Clip, "PM_DelClip", QStringLiteral("删除素材"));
-    PM_EditClip = menuItem(PM_Clip, "PM_EditClip", QStringLiteral("编辑素材"));
+    PM_AddClip = MakeMenuItem(PM_Clip, "PM_AddClip", QStringLiteral("添加素材"));
+    PM_AddMultClip = MakeMenuItem(PM_Clip, "PM_AddMultClip", QStringLiteral("批添加素材"));
+    PM_DelClip = MakeMenuItem(PM_Clip, "PM_DelClip", QStringLiteral("删除素材"));
+    PM_EditClip = MakeMenuItem(PM_Clip, "PM_EditClip", QStringLiteral("编辑素材"));
 
     auto *left = new QWidget(this);
     left->setObjectName(QStringLiteral("PanelTypes"));

@@ -1,5 +1,6 @@
 #include "overlay/DesignOsdForm.h"
 
+#include "controls/DesignedControls.h"
 #include "controls/AccessibleNames.h"
 #include "controls/SelectCopyDateForm.h"
 #include "controls/SpeedButtonsPanel.h"
@@ -35,13 +36,6 @@ QPushButton *button(QWidget *parent, QHBoxLayout *bar, const char *name, const Q
     b->setAutoDefault(false);
     bar->addWidget(b);
     return b;
-}
-
-QAction *menuItem(QMenu *menu, const char *name, const QString &caption)
-{
-    QAction *item = menu->addAction(caption);
-    item->setObjectName(QString::fromLatin1(name));
-    return item;
 }
 
 }  // namespace
@@ -157,11 +151,11 @@ void TDesignOsdForm::buildMenus()
 {
     PM_Date = new QMenu(this);
     PM_Date->setObjectName(QStringLiteral("PM_Date"));
-    QAction *dates = menuItem(PM_Date, "PM_CopyToDates", QStringLiteral("拷贝到日期..."));
+    QAction *dates = MakeMenuItem(PM_Date, "PM_CopyToDates", QStringLiteral("拷贝到日期..."));
     PM_Date->addSeparator();
-    QAction *month = menuItem(PM_Date, "PM_CopyToMonth", QStringLiteral("拷贝到当月"));
+    QAction *month = MakeMenuItem(PM_Date, "PM_CopyToMonth", QStringLiteral("拷贝到当月"));
     PM_Date->addSeparator();
-    QAction *allMonths = menuItem(PM_Date, "PM_CopyToAllMonths", QStringLiteral("拷贝到所有月"));
+    QAction *allMonths = MakeMenuItem(PM_Date, "PM_CopyToAllMonths", QStringLiteral("拷贝到所有月"));
     connect(dates, &QAction::triggered, this, &TDesignOsdForm::copyToDates);
     connect(month, &QAction::triggered, this, &TDesignOsdForm::copyToMonth);
     connect(allMonths, &QAction::triggered, this, &TDesignOsdForm::copyToAllMonths);
@@ -186,7 +180,7 @@ void TDesignOsdForm::buildMenus()
         for (int k = 0; k < items.size(); ++k)
             items[k]->setEnabled(k != design_.channel());
     });
-    menuItem(PM_CopyChannel, "PM_CopyToAllChannels", QStringLiteral("拷贝到所有分区"))->setEnabled(false);
+    MakeMenuItem(PM_CopyChannel, "PM_CopyToAllChannels", QStringLiteral("拷贝到所有分区"))->setEnabled(false);
 }
 
 void TDesignOsdForm::loadShownDay()
