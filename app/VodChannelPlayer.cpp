@@ -22,14 +22,9 @@ void VodChannelPlayer::SetAudioTrack(int track) { player_.setAudioTrack(track); 
 int VodChannelPlayer::OutFormat() const { return player_.OutFormat(); }
 std::uint32_t VodChannelPlayer::OverlayColorKey() const { return player_.OverlayColorKey(); }
 
-// Prepared changes still blank the output while the next graph starts up and
-// when the old one is torn down, so the station opens each clip as it comes
-// unless RAVELLE_PREPARED_CHANGES=1 asks for the prepared hand-over.
 void VodChannelPlayer::Prepare(const QString &file, const QDateTime &startAt)
 {
-    static const bool enabled = qEnvironmentVariableIntValue("RAVELLE_PREPARED_CHANGES") == 1;
-    if (enabled)
-        player_.Prepare(file, startAt.isValid() ? startAt.toMSecsSinceEpoch() : 0);
+    player_.Prepare(file, startAt.isValid() ? startAt.toMSecsSinceEpoch() : 0);
 }
 
 bool VodChannelPlayer::ChangePending() const { return player_.ChangePending(); }

@@ -1,6 +1,7 @@
 // Plays the MPEG-2 SD and the H.264 HD clip (20 seconds each) through the
 // player into an output window on the second monitor and prints, per clip:
-// the time from Open to the first frame shown, the CPU seconds of playing it
+// the time from Open to the first frame shown against a plain playbin's time
+// to its first frame in the same window, the CPU seconds of playing it
 // through against gst-launch-1.0 playbin into the same kind of video sink, and
 // the frames the player's sink dropped. Run on the two-monitor display:
 //   scripts/virtual-display.sh -- build-player/bench/player_bench
@@ -96,6 +97,27 @@ PlayerRun playThroughPlayer(QWidget &window, const QString &file)
     return run;
 }
 
+// A plain playbin into the same window, from its creation to its first frame
+// (pre-rolled), as the player's Open is timed.
+double playbinFirstFrameMs(QWidget &window, const QString &file)
+{
+    QElapsedTimer clock;
+    clock.start();
+    GstElement *playbin = gst_element_factory_make("playbin", nullptr);
+    GstElement *sink = gst_element_factory_make("ximagesink", nullptr);
+    if (!playbin || !sink)
+        return -1;
+    g_object_set(sink, "show-preroll-frame", FALSE, nullptr);
+    g_object_set(playbin, "uri", QUrl::fromLocalFile(file).toString().toUtf8().constData(), "video-sink", sink, nullptr);
+    gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(sink), guintptr(window.winId()));
+    gst_element_set_state(playbin, GST_STATE_PAUSED);
+    gst_element_get_state(playbin, nullptr, nullptr, 10 * GST_SECOND);
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    gst_element_set_state(playbin, GST_STATE_NULL);
+    gst_object_unref(playbin);
+    return ms;
+}
+
 double playThroughPlaybin(const QString &file, const QString &videoSinkLine)
 {
     const double before = cpuSeconds(RUSAGE_CHILDREN);
@@ -131,7 +153,7 @@ int main(int argc, char **argv)
     const QString scaled = QStringLiteral("videoconvert ! videoscale ! video/x-raw,width=%1,height=%2 ! ximagesink")
                                .arg(monitor.width())
                                .arg(monitor.height());
-    std::printf("%-20s %14s %10s %12s %8s %14s %8s %10s\n", "clip (20 s)", "open->frame", "player", "playbin", "ratio",
+    std::printf("%-20s %14s %14s %10s %12s %8s %14s %8s %10s\n", "clip (20 s)", "open->frame", "playbin", "player", "playbin", "ratio",
                 "playbin scaled", "ratio", "dropped");
     for (const auto &clip : clips) {
         const QString file = LongMediaFixture(clip.media, 20);
@@ -140,9 +162,10 @@ int main(int argc, char **argv)
             return 1;
         }
         const PlayerRun run = playThroughPlayer(window, file);
+        const double playbinFrame = playbinFirstFrameMs(window, file);
         const double native = playThroughPlaybin(file, QStringLiteral("ximagesink"));
         const double stretched = playThroughPlaybin(file, scaled);
-        std::printf("%-20s %11.1f ms %8.2f s %10.2f s %8.2f %12.2f s %8.2f %4llu/%llu\n", clip.name, run.firstFrameMs, run.cpu,
+        std::printf("%-20s %11.1f ms %11.1f ms %8.2f s %10.2f s %8.2f %12.2f s %8.2f %4llu/%llu\n", clip.name, run.firstFrameMs, playbinFrame, run.cpu,
                     native, run.cpu / native, stretched, run.cpu / stretched, (unsigned long long)run.dropped,
                     (unsigned long long)(run.rendered + run.dropped));
         std::fflush(stdout);

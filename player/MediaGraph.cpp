@@ -1,6 +1,7 @@
 #include "player/MediaGraph.h"
 
 #include "player/Gst.h"
+#include "player/VideoWindow.h"
 
 #include <algorithm>
 
@@ -13,6 +14,7 @@ MediaGraph::MediaGraph()
 
 MediaGraph::~MediaGraph()
 {
+    ReleaseVideoWindows(pipeline_);
     gst_element_set_state(pipeline_, GST_STATE_NULL);
     gst_object_unref(pipeline_);
 }

@@ -18,16 +18,61 @@ void StretchTo(GstElement *bin, QSize size)
     gst_caps_unref(caps);
 }
 
+namespace {
+
+void handOver(GstElement *sink, quintptr window)
+{
+    gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(sink), guintptr(window));
+    const QSize client = WindowClientSize(window);
+    if (!client.isEmpty())
+        gst_video_overlay_set_render_rectangle(GST_VIDEO_OVERLAY(sink), 0, 0, client.width(), client.height());
+}
+
+// The sink's streaming thread, before the sink sees its first format: the
+// sink has started by now, so taking the window paints nothing.
+GstPadProbeReturn onFirstFormat(GstPad *pad, GstPadProbeInfo *info, gpointer window)
+{
+    if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) != GST_EVENT_CAPS)
+        return GST_PAD_PROBE_OK;
+    GstRef<GstElement> sink(gst_pad_get_parent_element(pad));
+    if (sink)
+        handOver(sink.get(), quintptr(window));
+    return GST_PAD_PROBE_REMOVE;
+}
+
+}  // namespace
+
 void BindVideoWindow(GstElement *renderer, quintptr window)
 {
     if (!renderer || window == 0)
         return;
-    const QSize client = WindowClientSize(window);
-    StretchTo(renderer, client);
+    StretchTo(renderer, WindowClientSize(window));
     GstRef<GstElement> sink(gst_bin_get_by_interface(GST_BIN(renderer), GST_TYPE_VIDEO_OVERLAY));
     if (!sink)
         return;
-    gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(sink.get()), guintptr(window));
-    if (!client.isEmpty())
-        gst_video_overlay_set_render_rectangle(GST_VIDEO_OVERLAY(sink.get()), 0, 0, client.width(), client.height());
+    if (GST_STATE(sink.get()) >= GST_STATE_PAUSED) {
+        handOver(sink.get(), window);
+        return;
+    }
+    GstRef<GstPad> in(gst_element_get_static_pad(sink.get(), "sink"));
+    if (in)
+        gst_pad_add_probe(in.get(), GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, onFirstFormat, reinterpret_cast<gpointer>(window),
+                          nullptr);
+}
+
+void ReleaseVideoWindows(GstElement *pipeline)
+{
+    // In READY a sink has forgotten its picture size, so letting go of the
+    // window does not make it open a window of its own.
+    gst_element_set_state(pipeline, GST_STATE_READY);
+    GstIterator *sinks = gst_bin_iterate_all_by_interface(GST_BIN(pipeline), GST_TYPE_VIDEO_OVERLAY);
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(sinks, &item) == GST_ITERATOR_OK) {
+        auto *sink = GST_ELEMENT(g_value_get_object(&item));
+        if (GST_STATE(sink) == GST_STATE_READY)
+            gst_video_overlay_set_window_handle(GST_VIDEO_OVERLAY(sink), 0);
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(sinks);
 }

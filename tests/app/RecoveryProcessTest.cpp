@@ -40,6 +40,18 @@ const FilmedFrame *firstSegmentAfter(const std::vector<FilmedFrame> &frames, qin
     return nullptr;
 }
 
+// The first frame the restarted station shows: the killed station's last
+// picture stays on the monitor until its window goes, so the new one's frames
+// begin after the first frame without a segment.
+const FilmedFrame *firstSegmentOfTheRestart(const std::vector<FilmedFrame> &frames, qint64 restartMs)
+{
+    for (const FilmedFrame &frame : frames) {
+        if (frame.wallMs >= restartMs && frame.segment < 0)
+            return firstSegmentAfter(frames, frame.wallMs);
+    }
+    return firstSegmentAfter(frames, restartMs);
+}
+
 }  // namespace
 
 TEST(StationRecovery, KilledStationComesBackAtThePositionItsSetTimeGives)
@@ -77,15 +89,19 @@ TEST(StationRecovery, KilledStationComesBackAtThePositionItsSetTimeGives)
     ASSERT_NE(before, nullptr) << "the clip was on air before the kill";
 
     // Back within 3 s, at the segment its set time gives (±0.5 s), and never at its beginning.
-    const FilmedFrame *back = firstSegmentAfter(frames, restartMs);
+    const FilmedFrame *back = firstSegmentOfTheRestart(frames, restartMs);
     ASSERT_NE(back, nullptr) << "the clip is not back on the output; filmed from the restart:" << filmRuns(frames, restartMs);
     EXPECT_LE(back->wallMs - restartMs, 3000) << "back on air " << back->wallMs - restartMs << " ms after the restart";
     int transitions = 0;
     int beginningFrames = 0;
     const FilmedFrame *previous = nullptr;
     for (const FilmedFrame &frame : frames) {
-        if (frame.wallMs < back->wallMs || frame.segment < 0)
+        if (frame.wallMs < back->wallMs)
             continue;
+        if (frame.segment < 0) {
+            previous = nullptr;  // a segment after a gap has not begun at this frame
+            continue;
+        }
         if (frame.segment < 10)
             ++beginningFrames;
         if (previous && frame.segment == previous->segment + 1) {
