@@ -30,6 +30,7 @@ struct SplitterState {
         GstPad *pad;      // the stream's pin
         GstPad *blocked;  // the queue's output behind it
         gulong probe;
+        GstElement *queue;
     };
     std::vector<Held> held;
 };
@@ -112,7 +113,7 @@ void onPadAdded(GstElement *, GstPad *pad, gpointer data)
     GstPad *ghost = gst_ghost_pad_new(name.constData(), queueOut.get());
     gst_pad_set_active(ghost, TRUE);
     gst_element_add_pad(splitter, ghost);
-    s.held.push_back({ghost, queueOut.get(), probe});
+    s.held.push_back({ghost, queueOut.get(), probe, queue});
     s.lastPad = std::chrono::steady_clock::now();
     s.changed.notify_all();
 }
@@ -135,6 +136,20 @@ bool busHasError(GstElement *graph)
         return false;
     gst_bus_post(bus.get(), message);
     return true;
+}
+
+// With the mutex held: the demultiplexer has read far enough into the file
+// that every stream interleaved with the others has shown itself.
+bool readPastTheStart(const SplitterState &s)
+{
+    constexpr guint64 kInterleave = 2 * GST_SECOND;
+    for (const SplitterState::Held &h : s.held) {
+        guint64 level = 0;
+        g_object_get(h.queue, "current-level-time", &level, nullptr);
+        if (level >= kInterleave)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -180,9 +195,11 @@ bool PrerollSplitter(GstElement *graph, GstElement *splitter, std::chrono::milli
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     std::unique_lock lock(s->mutex);
     // The parser exposes each group of streams at once, without always saying
-    // it has finished: a short quiet spell after the last new pin ends the wait.
+    // it has finished: two seconds of the file read, or a short quiet spell after
+    // the last new pin on a slow disk, ends the wait.
     constexpr auto kQuiet = std::chrono::milliseconds(150);
-    while (!s->noMorePads && (s->held.empty() || std::chrono::steady_clock::now() - s->lastPad < kQuiet)) {
+    while (!s->noMorePads &&
+           (s->held.empty() || (std::chrono::steady_clock::now() - s->lastPad < kQuiet && !readPastTheStart(*s)))) {
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
         lock.unlock();

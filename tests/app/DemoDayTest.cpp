@@ -4,6 +4,7 @@
 // the block, and the stop picture again after the channel's timed stop.
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -29,6 +30,33 @@ QImage outputShot(const QString &file)
 int distance(QRgb a, QRgb b)
 {
     return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+
+// The lines of the channel's as-run log for today, found under the station's folders.
+QStringList asRunLines(const QString &root)
+{
+    const QString name = QDate::currentDate().toString("yyyy-MM-dd") + ".asrun.csv";
+    QDirIterator files(root, {name}, QDir::Files, QDirIterator::Subdirectories);
+    if (!files.hasNext())
+        return {};
+    QFile log(files.next());
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(log.readAll()).split("\r\n", Qt::SkipEmptyParts);
+}
+
+struct AsRunRow {
+    QDateTime firstFrame, lastFrame;
+    QString source, setTime, ending;
+};
+
+AsRunRow asRunRow(const QString &line)
+{
+    const QStringList f = line.split(',');
+    if (f.size() < 8)
+        return {};
+    const QString format = "yyyy-MM-dd HH:mm:ss.zzz";
+    return {QDateTime::fromString(f[0], format), QDateTime::fromString(f[1], format), f[4], f[6], f[7]};
 }
 
 void sleepUntil(const QDateTime &moment)
@@ -110,4 +138,24 @@ TEST(DemoDay, BlockPlaylistAndTimedStopReachTheOutputOnTime)
 
     ::kill(pid_t(station.processId()), SIGTERM);
     EXPECT_TRUE(station.waitForFinished(20000));
+
+    // The as-run log tells the same story as the shots: the timed clip from
+    // its set time, the follower straight after it, the playlist after the
+    // block until the timed stop.
+    const QStringList lines = asRunLines(root.path());
+    ASSERT_EQ(lines.size(), 4) << lines.join("\n").toStdString();
+    const std::string log = lines.join("\n").toStdString();
+    const AsRunRow timed = asRunRow(lines[1]), follower = asRunRow(lines[2]), playlist = asRunRow(lines[3]);
+    EXPECT_EQ(timed.source, "schedule") << log;
+    EXPECT_EQ(timed.setTime, firstBlock.time().toString("HH:mm:ss")) << log;
+    EXPECT_GE(firstBlock.msecsTo(timed.firstFrame), 0) << log;
+    EXPECT_LE(firstBlock.msecsTo(timed.firstFrame), 3000) << log;
+    EXPECT_EQ(timed.ending, "played out") << log;
+    EXPECT_EQ(follower.source, "schedule") << log;
+    EXPECT_LE(std::abs(timed.lastFrame.msecsTo(follower.firstFrame)), 100) << log;
+    EXPECT_EQ(follower.ending, "played out") << log;
+    EXPECT_EQ(playlist.source, "playlist") << log;
+    EXPECT_LE(std::abs(follower.lastFrame.msecsTo(playlist.firstFrame)), 100) << log;
+    EXPECT_LE(std::abs(playlist.lastFrame.msecsTo(timedStop)), 1000) << log;
+    EXPECT_EQ(playlist.ending, "stopped at daily stop") << log;
 }
