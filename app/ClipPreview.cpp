@@ -137,7 +137,7 @@ void ClipPreview::SB_PLAYClick()
         const int r = preview_.OpenPreview(file, quintptr(PanelPreVid->winId()), VideoFormatIndex(clip.Videofmt));
         if (r < 0)
             messages_.warning(window(), QString(), QStringLiteral("File open error, error code[%1]").arg(r));
-        const int length = r / 1000;
+        const int length = (r + 500) / 1000;  // a 2.97 s clip is 3 s long
         TB_PrePos->setMaximum(std::max(length, 1));
         TB_PrePos->setValue(0);
         if (length <= 0) {
@@ -170,6 +170,11 @@ void ClipPreview::SB_StopClick()
 
 void ClipPreview::TimerPreVideoTimer()
 {
+    // The last position a clip reports can fall short of its rounded length.
+    if (preview_.PreviewEnded()) {
+        SB_StopClick();
+        return;
+    }
     const int p = preview_.PreviewPosition() / 1000;
     LabelYbTime->setText(FormatSeconds(p));
     if (!Dragging) {

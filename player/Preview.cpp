@@ -157,6 +157,11 @@ int TPreview::PreviewPosition() const
     return graph_ && graph_->position(position) ? int(position / GST_MSECOND) : 0;
 }
 
+bool TPreview::PreviewEnded()
+{
+    return graph_ && graph_->finished();
+}
+
 void TPreview::setPreviewPosition(int ms)
 {
     if (graph_)

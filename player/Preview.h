@@ -17,6 +17,8 @@ public:
     void PreviewPause();
     void PreviewClose();
     int PreviewPosition() const;
+    // The clip has played to its end (or failed while playing).
+    bool PreviewEnded();
     void setPreviewPosition(int ms);
 
     MediaGraph *Graph() const { return graph_.get(); }

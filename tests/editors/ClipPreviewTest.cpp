@@ -63,17 +63,14 @@ protected:
 
 }  // namespace
 
-// Known fault, not yet found: on the test display the preview reads a 3 s
-// MPEG-1 clip as 2 s long, a seek to 2 s while paused lands near 1.3 s, and the
-// end of the clip is not seen within 5 s. Run with --gtest_also_run_disabled_tests.
-TEST_F(ClipPreviewTest, DISABLED_PlaysPausesSeeksAndStopsByItselfAtTheEnd)
+TEST_F(ClipPreviewTest, PlaysPausesSeeksAndStopsByItselfAtTheEnd)
 {
     addCurrentClip(MediaFixture(Media::Mpeg1), QStringLiteral("MPEG1"));
     pane->SB_PLAY->click();
     EXPECT_EQ(pane->LabelLen->text(), FormatSeconds(3));
     EXPECT_EQ(pane->TB_PrePos->maximum(), 3);
     ASSERT_NE(pane->preview().Graph(), nullptr);
-    Pump(1300);
+    Pump(2300);  // the one-second timer has shown a played second
     EXPECT_NE(pane->LabelYbTime->text(), QStringLiteral("00:00:00"));
     EXPECT_GT(litShare(), 0.2);
     EXPECT_TRUE(messages.shown.empty());
@@ -82,7 +79,11 @@ TEST_F(ClipPreviewTest, DISABLED_PlaysPausesSeeksAndStopsByItselfAtTheEnd)
     pane->TB_PrePos->setSliderDown(true);
     pane->TB_PrePos->setValue(2);
     pane->TB_PrePos->setSliderDown(false);
-    Pump(300);
+    // A paused graph takes its new position once it has its picture there.
+    QElapsedTimer seeking;
+    seeking.start();
+    while (std::abs(pane->preview().PreviewPosition() - 2000) > 150 && seeking.elapsed() < 3000)
+        Pump(50);
     EXPECT_NEAR(pane->preview().PreviewPosition(), 2000, 150);
 
     pane->SB_PLAY->click();  // continues, no new graph

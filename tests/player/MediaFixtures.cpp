@@ -181,6 +181,11 @@ QString ColourClipFixture(ColourClip clip)
                        args({colour("red", "720x576", "25", "30"), silence("30"),
                              split("-c:v mpeg2video -b:v 2M -c:a mp2 -ac 2 -b:a 192k -f dvd")}),
                        false);
+    case ColourClip::BlueMpeg2:
+        return produce(QStringLiteral("colour-blue-mpeg2.mpg"),
+                       args({colour("blue", "720x576", "25", "10"), silence("10"),
+                             split("-c:v mpeg2video -b:v 1M -c:a mp2 -ac 2 -b:a 128k -f dvd")}),
+                       false);
     }
     return {};
 }

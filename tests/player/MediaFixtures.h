@@ -32,6 +32,7 @@ enum class ColourClip {
     BlueH264Short,  // H.264 MP4 1280x720 at 30, no audio, 0.8 s
     GreenTwoAudio,  // MPEG-1 352x288 at 25, two layer 2 tracks, 1.5 s
     RedMpeg2Long,   // as RedMpeg2, 30 s
+    BlueMpeg2,      // MPEG-2 program stream 720x576 at 25, layer 2 audio, 10 s
 };
 QString ColourClipFixture(ColourClip clip);
 // A longer version of a fixture (seconds long), for the benchmark.
