@@ -305,7 +305,10 @@ void TDSVodPlayer::serviceDecks()
     constexpr qint64 kKeepReplaced = 300;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     if (next_ && nextStartAtMs_ > 0 && !nextArmed_ && next_->ready() && nextStartAtMs_ - now <= kArmAhead) {
-        if (MediaGraph *graph = next_->graph()) {
+        // A file gone since it was prepared does not go to air by itself: the
+        // Open at its time meets it as the file it now is.
+        MediaGraph *graph = QFileInfo(next_->file()).isFile() ? next_->graph() : nullptr;
+        if (graph) {
             handover_.cutAt(chain_.graph ? chain_.graph->pipeline() : nullptr, graph->pipeline(),
                             Handover::clockTimeOf(nextStartAtMs_));
             nextArmed_ = true;

@@ -7,6 +7,8 @@
 #include "player/DSVodPlayer.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -136,6 +138,28 @@ TEST_F(OnAirChange, TimedStartCutsInAtItsSetTime)
     EXPECT_GE(firstBlue, setAt - 5);
     RecordProperty("first_frame_after_set_time_ms", int(firstBlue - setAt));
     std::printf("[          ] first frame %lld ms after the set time\n", static_cast<long long>(firstBlue - setAt));
+}
+
+// A prepared clip whose file goes before its time stays off the air: the clip
+// on air plays on, and the Open at its time finds the file missing.
+TEST_F(OnAirChange, PreparedClipWhoseFileGoesBeforeItsTimeStaysOffTheAir)
+{
+    player->setFileName(ColourClipFixture(ColourClip::RedMpeg2Long));
+    ASSERT_EQ(player->Open(), 0);
+    player->Play();
+    QTemporaryDir dir;
+    const QString timed = dir.filePath(QStringLiteral("blue.mp4"));
+    ASSERT_TRUE(QFile::copy(ColourClipFixture(ColourClip::BlueH264Short), timed));
+    const qint64 setAt = QDateTime::currentMSecsSinceEpoch() + 2500;
+    player->Prepare(timed, setAt);
+    filmFor(500, [&] { player->MediaState(); });
+    ASSERT_TRUE(QFile::remove(timed));
+    filmFor(3000, [&] { player->MediaState(); });
+    EXPECT_EQ(film->sequence(), std::vector<Seen>{Seen::Red}) << film->timeline();
+    EXPECT_TRUE(player->PreparedFile().isEmpty());
+    player->setFileName(timed);
+    EXPECT_EQ(player->Open(), -200);
+    EXPECT_EQ(player->MediaState(), F_PLAYING);
 }
 
 }  // namespace
