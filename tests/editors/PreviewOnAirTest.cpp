@@ -9,10 +9,13 @@
 #include "ScreenFilm.h"
 #include "app/ClipPreview.h"
 #include "data/TDM.h"
+#include "editors/ClipGridView.h"
 #include "editors/ClipLibraryServices.h"
 #include "player/DSVodPlayer.h"
 
 #include <QAbstractButton>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QToolButton>
@@ -108,6 +111,17 @@ TEST_F(PreviewOnAir, PreviewShowsInItsPanelWhileTheOutputKeepsItsClip)
     channelButton("SB_VodPlay")->click();
     Pump(1500);
     EXPECT_EQ(outputCentre(root.filePath(QStringLiteral("on-air.png"))), ScreenFilm::Seen::Red) << "the red clip is on air";
+
+    // Another clip dragged onto the playlist joins it and leaves the air alone.
+    std::unique_ptr<QMimeData> mime(ClipIdsToMime({blueId}));
+    const QPoint onRed = manual->visualItemRect(manual->topLevelItem(0)).center();
+    QDragEnterEvent enter(onRed, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(manual->viewport(), &enter);
+    QDropEvent drop(onRed, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(manual->viewport(), &drop);
+    EXPECT_EQ(manual->topLevelItemCount(), 2);
+    Pump(500);
+    EXPECT_EQ(outputCentre(root.filePath(QStringLiteral("after-drop.png"))), ScreenFilm::Seen::Red);
 
     auto *preview = form->findChild<ClipPreview *>(QStringLiteral("PanelPlayer"));
     ASSERT_NE(preview, nullptr);
