@@ -186,6 +186,7 @@ int TDSVodPlayer::buildHdGraph()
         return result;
     retireOnAirGraph();
     chain_.graph = std::move(built.graph);
+    chain_.graph->leaveWindowAtRelease(false);  // on air, with nothing to follow yet
     chain_.totalTrack = built.totalTrack;
     chain_.overlayColorKey = built.overlayColorKey;
     return result;
@@ -226,6 +227,7 @@ void TDSVodPlayer::retireOnAirGraph()
     outgoingAtEnd_ = running && PolledState(state_, MediaGraph::State::Running, Position(), mediaLength_,
                                             chain_.graph->finished()) == F_ENDED;
     outgoing_ = std::move(chain_.graph);
+    outgoing_->leaveWindowAtRelease(true);
     if (!running)
         outgoing_->pause();
 }

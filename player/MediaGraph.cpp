@@ -14,7 +14,8 @@ MediaGraph::MediaGraph()
 
 MediaGraph::~MediaGraph()
 {
-    ReleaseVideoWindows(pipeline_);
+    if (leaveWindow_)
+        ReleaseVideoWindows(pipeline_);
     gst_element_set_state(pipeline_, GST_STATE_NULL);
     gst_object_unref(pipeline_);
 }

@@ -17,6 +17,9 @@ public:
     MediaGraph &operator=(const MediaGraph &) = delete;
 
     GstElement *pipeline() const { return pipeline_; }
+    // Another graph draws into the same window: this one leaves the window as
+    // it is when it goes, instead of painting it black on its way out.
+    void leaveWindowAtRelease(bool leave) { leaveWindow_ = leave; }
     // Takes a floating element into the graph under its name; returns it (borrowed).
     GstElement *add(GstElement *filter, const char *graphName = nullptr);
     void remove(GstElement *filter);
@@ -46,5 +49,6 @@ private:
     GstElement *pipeline_ = nullptr;
     State state_ = State::Stopped;
     bool finished_ = false;
+    bool leaveWindow_ = false;
     gint64 origin_ = 0;
 };

@@ -35,6 +35,8 @@ void build(const std::shared_ptr<PreparedClip::Shared> &shared, const QString &f
         error = QString::fromStdString(e.what());
         result = -300;
     }
+    if (chain.graph)
+        chain.graph->leaveWindowAtRelease(true);  // it shares the window with the clip on air
     if (result < 0)
         chain.graph.reset();
     std::lock_guard lock(shared->mutex);

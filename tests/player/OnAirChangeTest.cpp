@@ -96,8 +96,11 @@ TEST_F(OnAirChange, SequenceChangesWithoutAFrameOfNeitherClip)
         }
     });
     EXPECT_EQ(current, 2);
+    // Closed with nothing to follow, the channel leaves its window black.
+    player->Close();
+    filmFor(300, [] {});
     const std::vector<Seen> seen = film->sequence();
-    EXPECT_EQ(seen, (std::vector<Seen>{Seen::Red, Seen::Blue, Seen::Green}))
+    EXPECT_EQ(seen, (std::vector<Seen>{Seen::Red, Seen::Blue, Seen::Green, Seen::Neither}))
         << ScreenFilm::describe(seen) << film->timeline();
 }
 
