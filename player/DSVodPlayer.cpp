@@ -201,7 +201,8 @@ ChainContext TDSVodPlayer::takePrepared()
         DropPrepared();
         return chain;
     }
-    const bool onAir = nextOnAir_;
+    // It may have gone to air at its time since the player was last polled.
+    const bool onAir = nextOnAir_ || (nextArmed_ && !handover_.pending());
     if (next_->wait() >= 0)
         chain = next_->take();
     if (!onAir)

@@ -118,6 +118,11 @@ bool PlayoutCore::PlayClipFile(int c, const QString &file, const QString &overla
         endOnAir(c, origin.replacedEnding);
         player->Play();
         asRun.firstFrame = services_.clock->now();
+        // A prepared clip may have gone to air at its set time, before this tick.
+        const QDateTime change = player->ChangePending() ? QDateTime() : player->LastChange();
+        constexpr qint64 kStartWindow = 3000;
+        if (change.isValid() && change <= asRun.firstFrame && change.msecsTo(asRun.firstFrame) <= kStartWindow)
+            asRun.firstFrame = change;
         asRun.ending = AsRunEnding::PlayedOut;
         runtime.onAir = asRun;
         runtime.prepared = {};
@@ -232,9 +237,14 @@ void PlayoutCore::prepareNext(int c, const QDateTime &now)
     if (nowMs < runtime.nextDecisionMs && nowMs >= runtime.nextDecisionMs - kDecisionInterval)
         return;
     runtime.nextDecisionMs = nowMs + kDecisionInterval;
+    // A channel with nothing on air waits for its timed entry: one due within
+    // this time is what goes to air next.
+    constexpr qint64 kIdleLookAhead = 60000;
     NextClip wanted;
     if (runtime.onAir || rec.AutoSchedule) {
-        const qint64 remaining = runtime.onAir ? std::max<qint64>(0, runtime.player->MediaLength() - runtime.player->Position()) : 0;
+        const qint64 remaining = runtime.onAir
+                                     ? std::max<qint64>(0, runtime.player->MediaLength() - runtime.player->Position())
+                                     : kIdleLookAhead;
         wanted = NextClipFor(rec, runtime.program, runtime.queue, runtime.manual, now, remaining);
     }
     if (wanted == runtime.prepared)

@@ -117,14 +117,18 @@ TEST_F(OnAirChange, TimedStartCutsInAtItsSetTime)
     player->Prepare(timed, setAt);
     bool started = false;
     filmFor(2600, [&] {
-        player->MediaState();
+        // The engine's tick may open the clip before it polls the player.
         if (!started && QDateTime::currentMSecsSinceEpoch() >= setAt) {
             started = true;
+            const qint64 openedAt = QDateTime::currentMSecsSinceEpoch();
             player->setFileName(timed);
             EXPECT_EQ(player->Open(), 0);
             player->Play();
             EXPECT_EQ(player->MediaState(), F_PLAYING);
+            EXPECT_LE(player->LastChangeMs(), openedAt) << "the change is the one made at the set time";
+            EXPECT_GE(player->LastChangeMs(), setAt - 5);
         }
+        player->MediaState();
     });
     const std::vector<Seen> seen = film->sequence();
     EXPECT_EQ(seen, (std::vector<Seen>{Seen::Red, Seen::Blue})) << ScreenFilm::describe(seen) << film->timeline();

@@ -111,6 +111,36 @@ TEST_F(PreparedNext, CorePreparesWhatTheScheduleStartsNext)
     EXPECT_FALSE(player().preparedAt.last().isValid());
 }
 
+// A channel waiting for its first block, a playlist loaded but not playing:
+// the block's timed entry is made ready for its set time.
+TEST_F(PreparedNext, IdleChannelPreparesItsComingTimedEntry)
+{
+    makeStation();
+    addManual(0, 1, "filler");
+    core->LoadManualList(0);
+    writeProgram(0, {row("news", Timed, "08:00:00", "00:01:00", media("news.mpg"))});
+    core->LoadTodaySchedule(0);
+    rec().AutoSchedule = true;
+    rec().ScheduleActive = true;
+    tickAt(QTime(7, 58, 0));
+    EXPECT_TRUE(player().prepared.isEmpty() || player().prepared.last() != media("news.mpg")) << "two minutes ahead";
+    tickAt(QTime(7, 59, 30));
+    ASSERT_FALSE(player().prepared.isEmpty());
+    EXPECT_EQ(player().prepared.last(), media("news.mpg"));
+    EXPECT_EQ(player().preparedAt.last(), QDateTime(clock.now().date(), QTime(8, 0)));
+
+    // It went to air by itself at its set time; the tick after finds it there.
+    player().lastChange = QDateTime(clock.now().date(), QTime(8, 0, 0, 4));
+    tickAt(QTime(8, 0, 0, 100));
+    EXPECT_EQ(player().lastOpened(), media("news.mpg"));
+    core->EndAsRun();
+    QFile log(AsRunFileName(station, 0, clock.now().date()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = log.readAll().split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[1].startsWith("2013-05-07 08:00:00.004,")) << lines[1].toStdString();
+}
+
 // A player that changes clips at the outgoing clip's end reports the moment;
 // the clip that left waits for it before it goes to the as-run log.
 TEST_F(PreparedNext, AsRunTakesTheOutputsChangeTime)
