@@ -8,31 +8,25 @@
 // against gst-launch-1.0 playbin playing the same clips. Run on the
 // two-monitor display:
 //   scripts/virtual-display.sh -- build/bench/on_air_bench [blocks, default 10]
+#include "BenchPlayout.h"
 #include "MediaFixtures.h"
 #include "OnAirOutput.h"
+#include "PlaybinCpu.h"
 #include "ScreenFilm.h"
 
 #include "app/VodChannelPlayer.h"
-#include "data/ScheduleFiles.h"
-#include "data/ScheduleTime.h"
 #include "data/StationStartup.h"
 #include "platform/Clock.h"
 #include "player/DSVodPlayer.h"
-#include "playout/PlayoutCore.h"
-#include "support/FakeCardOverlay.h"
-#include "support/QuietPlayoutView.h"
 
 #include <QApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QUrl>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
 
@@ -48,13 +42,6 @@ struct Clip {
 const Clip kTimed{Seen::Red, 2.0, 40.0};
 const Clip kSecond{Seen::Blue, 0.8, 1000.0 / 30};
 const Clip kThird{Seen::Green, 1.5, 40.0};
-
-double cpuSeconds(int who)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 double median(std::vector<double> values)
 {
@@ -118,19 +105,6 @@ Figures analyse(const ScreenFilm &film, const std::vector<QDateTime> &setTimes)
     return figures;
 }
 
-double playbinCpu(const QStringList &clips)
-{
-    const double before = cpuSeconds(RUSAGE_CHILDREN);
-    for (const QString &clip : clips) {
-        QProcess launch;
-        launch.start(QStringLiteral("gst-launch-1.0"),
-                     {QStringLiteral("-q"), QStringLiteral("playbin"), QStringLiteral("uri=") + QUrl::fromLocalFile(clip).toString(),
-                      QStringLiteral("video-sink=ximagesink")});
-        launch.waitForFinished(30000);
-    }
-    return cpuSeconds(RUSAGE_CHILDREN) - before;
-}
-
 }  // namespace
 
 int main(int argc, char **argv)
@@ -160,24 +134,12 @@ int main(int argc, char **argv)
     ProgramSchedule program;
     for (int b = 0; b < blocks; ++b) {
         const QDateTime at = first.addSecs(kBlockSeconds * b);
-        setTimes.push_back(QDateTime(at.date(), QTime(at.time().hour(), at.time().minute(), at.time().second())));
-        ScheduleEntry timed;
-        timed.Name = QStringLiteral("timed %1").arg(b);
-        timed.Mode = ScheduleModeWords().at(ModeTimedStart);
+        setTimes.push_back(WholeSecond(at));
+        ScheduleEntry timed = BenchRow(QStringLiteral("timed %1").arg(b), ModeTimedStart, timedClip, 2);
         timed.FixedTime = setTimes.back().time().toString("HH:mm:ss");
-        timed.Duration = QStringLiteral("00:00:02");
-        timed.FileName = timedClip;
-        timed.Balance = QStringLiteral("2");
-        timed.TotalFrame = QStringLiteral("50");
         program.push_back(timed);
-        for (const QString &file : {secondClip, thirdClip}) {
-            ScheduleEntry follower = timed;
-            follower.Name = QStringLiteral("follower %1").arg(b);
-            follower.Mode = ScheduleModeWords().at(ModeSequence);
-            follower.FixedTime.clear();
-            follower.FileName = file;
-            program.push_back(follower);
-        }
+        for (const QString &file : {secondClip, thirdClip})
+            program.push_back(BenchRow(QStringLiteral("follower %1").arg(b), ModeSequence, file, 2));
     }
     AppendEndRow(program, false);
     SaveProgramSchedule(program, ScheduleFileName(station, 0, 0, 0, true, ".lst", clock.now().date()), clock.now());
@@ -186,30 +148,22 @@ int main(int argc, char **argv)
     player.setHdmiHandle(qint64(output.winId()));
     player.InitDevice();
     VodChannelPlayer channelPlayer(player);
-    QuietPlayoutView view;
-    FakeCardOverlay card;
-    PlayoutCore::Services services;
-    services.station = &station;
-    services.clock = &clock;
-    services.view = &view;
-    services.cardOverlay = &card;
-    PlayoutCore core(services, {&channelPlayer});
-    core.LoadTodaySchedule(0);
-    station.channels[0].AutoSchedule = true;
-    station.channels[0].ScheduleActive = true;
+    BenchPlayout playout(station, clock, channelPlayer);
+    PlayoutCore &core = playout.core();
+    playout.switchScheduleOn();
 
     // What filming alone costs, to take off the station's CPU below.
     ScreenFilm film(QGuiApplication::screens().at(1));
-    const double filmCpuBefore = cpuSeconds(RUSAGE_SELF);
+    const double filmCpuBefore = CpuSeconds(RUSAGE_SELF);
     for (int i = 0; i < 500; ++i) {
         film.sample();
         QThread::msleep(2);
     }
-    const double filmCpuPerSample = (cpuSeconds(RUSAGE_SELF) - filmCpuBefore) / 500;
+    const double filmCpuPerSample = (CpuSeconds(RUSAGE_SELF) - filmCpuBefore) / 500;
     film = ScreenFilm(QGuiApplication::screens().at(1));
 
     // Film every 2 ms; tick every 100 ms, as the station's timer does.
-    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+    const double cpuBefore = CpuSeconds(RUSAGE_SELF);
     QDateTime nextTick = clock.now();
     const QDateTime end = setTimes.back().addSecs(kBlockSeconds);
     while (clock.now() < end) {
@@ -221,11 +175,13 @@ int main(int argc, char **argv)
         }
         QThread::msleep(2);
     }
-    const double stationCpu = cpuSeconds(RUSAGE_SELF) - cpuBefore - filmCpuPerSample * double(film.samples().size());
+    const double stationCpu = CpuSeconds(RUSAGE_SELF) - cpuBefore - filmCpuPerSample * double(film.samples().size());
 
     const Figures figures = analyse(film, setTimes);
     const double mediaSeconds = blocks * (kTimed.seconds + kSecond.seconds + kThird.seconds);
-    const double playbin = playbinCpu({timedClip, secondClip, thirdClip}) * blocks;
+    double playbin = 0;
+    for (const QString &clip : {timedClip, secondClip, thirdClip})
+        playbin += PlaybinCpuSeconds(clip, QStringLiteral("ximagesink")) * blocks;
 
     std::printf("on air with the real player, %d blocks of a timed MPEG-2 clip (2 s) and two \"顺播\" clips "
                 "(H.264 0.8 s without sound, MPEG-1 1.5 s with two tracks), filmed on the output monitor\n",

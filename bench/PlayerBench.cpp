@@ -7,6 +7,7 @@
 //   scripts/virtual-display.sh -- build-player/bench/player_bench
 
 #include "MediaFixtures.h"
+#include "PlaybinCpu.h"
 
 #include "player/DSVodPlayer.h"
 
@@ -14,23 +15,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QScreen>
 #include <QThread>
 #include <QUrl>
 #include <QWidget>
 
 #include <cstdio>
-#include <sys/resource.h>
 
 namespace {
-
-double cpuSeconds(int who)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 void pump(int ms)
 {
@@ -71,7 +63,7 @@ PlayerRun playThroughPlayer(QWidget &window, const QString &file)
     player.setHdmiHandle(qint64(window.winId()));
     player.InitDevice();
     player.setFileName(file);
-    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+    const double cpuBefore = CpuSeconds(RUSAGE_SELF);
     QElapsedTimer clock;
     clock.start();
     if (player.Open() < 0)
@@ -83,7 +75,7 @@ PlayerRun playThroughPlayer(QWidget &window, const QString &file)
     player.Play();
     while (player.MediaState() != F_ENDED && clock.elapsed() < 60000)
         pump(100);
-    run.cpu = cpuSeconds(RUSAGE_SELF) - cpuBefore;
+    run.cpu = CpuSeconds(RUSAGE_SELF) - cpuBefore;
     if (sink) {
         GstStructure *stats = nullptr;
         g_object_get(sink, "stats", &stats, nullptr);
@@ -116,17 +108,6 @@ double playbinFirstFrameMs(QWidget &window, const QString &file)
     gst_element_set_state(playbin, GST_STATE_NULL);
     gst_object_unref(playbin);
     return ms;
-}
-
-double playThroughPlaybin(const QString &file, const QString &videoSinkLine)
-{
-    const double before = cpuSeconds(RUSAGE_CHILDREN);
-    QProcess launch;
-    launch.start(QStringLiteral("gst-launch-1.0"),
-                 {QStringLiteral("-q"), QStringLiteral("playbin"), QStringLiteral("uri=") + QUrl::fromLocalFile(file).toString(),
-                  QStringLiteral("video-sink=") + videoSinkLine});
-    launch.waitForFinished(90000);
-    return cpuSeconds(RUSAGE_CHILDREN) - before;
 }
 
 }  // namespace
@@ -163,8 +144,8 @@ int main(int argc, char **argv)
         }
         const PlayerRun run = playThroughPlayer(window, file);
         const double playbinFrame = playbinFirstFrameMs(window, file);
-        const double native = playThroughPlaybin(file, QStringLiteral("ximagesink"));
-        const double stretched = playThroughPlaybin(file, scaled);
+        const double native = PlaybinCpuSeconds(file, QStringLiteral("ximagesink"));
+        const double stretched = PlaybinCpuSeconds(file, scaled);
         std::printf("%-20s %11.1f ms %11.1f ms %8.2f s %10.2f s %8.2f %12.2f s %8.2f %4llu/%llu\n", clip.name, run.firstFrameMs, playbinFrame, run.cpu,
                     native, run.cpu / native, stretched, run.cpu / stretched, (unsigned long long)run.dropped,
                     (unsigned long long)(run.rendered + run.dropped));

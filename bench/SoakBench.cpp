@@ -7,19 +7,15 @@
 // Prints resident memory and open file descriptors at the start and the end
 // (and every ten minutes), clips started, clips failed and missed starts.
 //   scripts/virtual-display.sh -- build/bench/soak_bench [minutes, default 10]
+#include "BenchPlayout.h"
 #include "MediaFixtures.h"
 #include "OnAirOutput.h"
 
 #include "app/VodChannelPlayer.h"
-#include "data/ScheduleFiles.h"
-#include "data/ScheduleTime.h"
 #include "data/StationStartup.h"
 #include "overlay/VestraOverlayLibrary.h"
 #include "platform/Clock.h"
 #include "player/DSVodPlayer.h"
-#include "playout/PlayoutCore.h"
-#include "support/FakeCardOverlay.h"
-#include "support/QuietPlayoutView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -87,19 +83,6 @@ private:
     ChannelPlayer &player_;
 };
 
-ScheduleEntry row(const QString &name, int mode, const QString &file)
-{
-    ScheduleEntry e;
-    e.Name = name;
-    e.Mode = ScheduleModeWords().at(mode);
-    e.Duration = FormatSeconds(kClipSeconds);
-    e.FileName = file;
-    e.Balance = QStringLiteral("2");
-    e.TotalFrame = QString::number(kClipSeconds * 25);
-    e.ClipOsd = name;
-    return e;
-}
-
 void printState(const char *when, double minutes)
 {
     std::printf("%-6s %6.1f min: resident %ld KiB, %d file descriptors\n", when, minutes, residentKiB(), openFileDescriptors());
@@ -151,14 +134,14 @@ int main(int argc, char **argv)
     int expectedFailures = 0;
     for (QDateTime at = first; at < end && at.date() == first.date(); at = at.addSecs(kBlockSeconds)) {
         const int b = int(setTimes.size());
-        setTimes.push_back(QDateTime(at.date(), QTime(at.time().hour(), at.time().minute(), at.time().second())));
-        ScheduleEntry timed = row(QStringLiteral("block %1").arg(b), ModeTimedStart, clips[0]);
+        setTimes.push_back(WholeSecond(at));
+        ScheduleEntry timed = BenchRow(QStringLiteral("block %1").arg(b), ModeTimedStart, clips[0], kClipSeconds);
         timed.FixedTime = setTimes.back().time().toString("HH:mm:ss");
         program.push_back(timed);
         for (int i = 1; i < clips.size(); ++i)
-            program.push_back(row(QStringLiteral("block %1 clip %2").arg(b).arg(i), ModeSequence, clips[i]));
+            program.push_back(BenchRow(QStringLiteral("block %1 clip %2").arg(b).arg(i), ModeSequence, clips[i], kClipSeconds));
         if (b % 4 == 3) {
-            program.push_back(row(QStringLiteral("block %1 corrupt").arg(b), ModeSequence, corrupt));
+            program.push_back(BenchRow(QStringLiteral("block %1 corrupt").arg(b), ModeSequence, corrupt, kClipSeconds));
             ++expectedFailures;
         }
     }
@@ -172,20 +155,10 @@ int main(int argc, char **argv)
     CountingPlayer channelPlayer(vodPlayer);
     VestraOverlayLibrary overlay;
 
-    QuietPlayoutView view;
-    FakeCardOverlay card;
-    PlayoutCore::Services services;
-    services.station = &station;
-    services.clock = &clock;
-    services.view = &view;
-    services.cardOverlay = &card;
-    services.overlay = &overlay;
-    services.outputSize = outputRect.size();
-    PlayoutCore core(services, {&channelPlayer});
+    BenchPlayout playout(station, clock, channelPlayer, &overlay, outputRect.size());
+    PlayoutCore &core = playout.core();
     core.StartOverlays(control.winId(), output.winId());
-    core.LoadTodaySchedule(0);
-    station.channels[0].AutoSchedule = true;
-    station.channels[0].ScheduleActive = true;
+    playout.switchScheduleOn();
 
     std::printf("soak: %.1f min, %zu timed blocks of %d clips (MPEG-2, MPEG-1, H.264 TS, MPEG-4 AVI; %d s each), "
                 "a corrupt file in every fourth block, overlays on a %dx%d output\n",
