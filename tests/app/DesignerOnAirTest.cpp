@@ -2,6 +2,7 @@
 // toolbar, reaches the output: the operator drags a clip, makes it a timed
 // start a few seconds ahead and saves; the engine starts it on the second
 // monitor at that time, with the real player.
+#include "ScreenFilm.h"
 #include "support/FakeCardOverlay.h"
 #include "support/FakeOperatorMessages.h"
 #include "support/FakeSerialPort.h"
@@ -74,8 +75,7 @@ bool redAtCentre(const QString &saveAs)
     const QRect area = output->geometry();
     const QImage shot = output->grabWindow(0, 0, 0, area.width(), area.height()).toImage();
     shot.save(saveAs);
-    const QRgb centre = shot.pixel(shot.width() / 2, shot.height() / 2);
-    return qRed(centre) > 160 && qGreen(centre) < 90 && qBlue(centre) < 90;
+    return ScreenFilm::classify(shot.pixel(shot.width() / 2, shot.height() / 2)) == ScreenFilm::Seen::Red;
 }
 
 }  // namespace
