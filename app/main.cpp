@@ -25,6 +25,7 @@
 #include "platform/ServiceManager.h"
 #include "platform/SingleInstance.h"
 #include "platform/TermiosSerialPort.h"
+#include "playout/AsRunLog.h"
 #include "playout/PlayoutCore.h"
 #include "playout/PowerOff.h"
 #include "playout/RunRecord.h"
@@ -34,6 +35,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileInfo>
 #include <QScreen>
 
@@ -93,6 +95,8 @@ int main(int argc, char **argv)
         return 0;
     // Whether the last run ended cleanly is decided here, once, before anything plays.
     RunRecord runRecord(station.paths.systemDir + QStringLiteral("RunState.json"), clock.now());
+    for (const QString &log : MoveAsRunLogsOutOfScheduleFolders(station))
+        std::fprintf(stderr, "ravelle: could not move the as-run log %s to its own folder\n", QFile::encodeName(log).constData());
 
     MakeLanguageFolder(station.paths.programDir, station.paths.libraryDir);
     TSplashForm splash(station.agent.Splash, station.agent.SoftName);

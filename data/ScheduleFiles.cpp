@@ -41,7 +41,7 @@ bool writeLines(const QString &path, const QStringList &lines)
     return WriteFileAtomically(path, bytes);
 }
 
-QString joinFields(std::initializer_list<QString> fields)
+QString joinFields(const QStringList &fields)
 {
     QStringList parts;
     for (const QString &field : fields)
@@ -49,7 +49,66 @@ QString joinFields(std::initializer_list<QString> fields)
     return parts.join(QLatin1Char('\t'));
 }
 
+std::size_t rowsToWrite(const ProgramSchedule &list)
+{
+    return !list.empty() && list.back().isEndRow() ? list.size() - 1 : list.size();
+}
+
+QStringList programFields(const ScheduleEntry &row, const QString &stamp)
+{
+    return {row.Name, row.Mode, row.Duration, row.FixedTime.isEmpty() ? stamp : row.FixedTime,
+            row.FileName, row.Offset, row.TotalFrame, row.Balance, row.ClipOsd};
+}
+
+QStringList osdFields(const OsdEntry &row)
+{
+    return {row.StartTime, row.Mode, row.Seconds, row.Passes, row.Kind, row.Content};
+}
+
+// The whole list is checked at once; only a list that fails is searched field by field.
+template <typename Fields>
+std::optional<UnsavableText> findUnsavable(std::size_t rows, Fields fieldsOf)
+{
+    QString all;
+    for (std::size_t i = 0; i < rows; ++i)
+        all += fieldsOf(i).join(QLatin1Char('\t'));
+    if (FirstCharacterOutsideGbk(all).isEmpty())
+        return std::nullopt;
+    for (std::size_t i = 0; i < rows; ++i) {
+        if (auto found = FindUnsavableText(fieldsOf(i), int(i)))
+            return found;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+bool IsScheduleFileName(const QString &fileName, const QString &ext)
+{
+    static const QRegularExpression day(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+    return fileName.size() > ext.size() && fileName.endsWith(ext, Qt::CaseInsensitive) &&
+           day.match(fileName.left(fileName.size() - ext.size())).hasMatch();
+}
+
+std::optional<UnsavableText> FindUnsavableText(const QStringList &texts, int row)
+{
+    for (const QString &text : texts) {
+        const QString character = FirstCharacterOutsideGbk(text);
+        if (!character.isEmpty())
+            return UnsavableText{row, text, character};
+    }
+    return std::nullopt;
+}
+
+std::optional<UnsavableText> FindUnsavableText(const ProgramSchedule &list)
+{
+    return findUnsavable(rowsToWrite(list), [&list](std::size_t i) { return programFields(list[i], QString()); });
+}
+
+std::optional<UnsavableText> FindUnsavableText(const OsdSchedule &list)
+{
+    return findUnsavable(list.size(), [&list](std::size_t i) { return osdFields(list[i]); });
+}
 
 QString ScheduleFileName(const Station &station, int channel, int month, int day, bool useToday, const QString &ext,
                          const QDate &today)
@@ -115,14 +174,12 @@ void AppendEndRow(ProgramSchedule &list, bool clearFirst)
 
 bool SaveProgramSchedule(const ProgramSchedule &list, const QString &path, const QDateTime &now)
 {
-    const std::size_t rows = !list.empty() && list.back().isEndRow() ? list.size() - 1 : list.size();
+    if (FindUnsavableText(list))
+        return false;
     const QString stamp = DateTimeText(now);
     QStringList lines;
-    for (std::size_t i = 0; i < rows; ++i) {
-        const ScheduleEntry &row = list[i];
-        lines << joinFields({row.Name, row.Mode, row.Duration, row.FixedTime.isEmpty() ? stamp : row.FixedTime,
-                             row.FileName, row.Offset, row.TotalFrame, row.Balance, row.ClipOsd});
-    }
+    for (std::size_t i = 0; i < rowsToWrite(list); ++i)
+        lines << joinFields(programFields(list[i], stamp));
     return writeLines(path, lines);
 }
 
@@ -150,8 +207,10 @@ bool LoadOsdSchedule(OsdSchedule &list, const QString &path)
 
 bool SaveOsdSchedule(const OsdSchedule &list, const QString &path)
 {
+    if (FindUnsavableText(list))
+        return false;
     QStringList lines;
     for (const OsdEntry &row : list)
-        lines << joinFields({row.StartTime, row.Mode, row.Seconds, row.Passes, row.Kind, row.Content});
+        lines << joinFields(osdFields(row));
     return writeLines(path, lines);
 }

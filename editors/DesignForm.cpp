@@ -11,6 +11,7 @@
 #include "controls/SelectCopyDateForm.h"
 #include "i18n/Multilanguage.h"
 #include "platform/Clock.h"
+#include "platform/GbkText.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -261,14 +262,22 @@ void TDesignForm::insertClips(const QList<int> &clipIds, int before)
 {
     ClipRowsModel *clips = services_.dataModule->ClipBase().model();
     int shown = -1;
+    QStringList refused;
     for (const int clipId : clipIds) {
         const int sourceRow = clips->rowOfClip(clipId);
         const int row = sourceRow < 0 ? -1 : design_.insertClip(clips->clipAt(sourceRow), before);
         if (row >= 0)
             shown = before++;
+        else if (const std::optional<UnsavableText> &bad = design_.unsavable())
+            refused << QStringLiteral("“%1”: %2").arg(bad->text, CharacterForMessage(bad->character));
     }
     if (shown >= 0)
         refreshList(shown);
+    if (!refused.isEmpty() && services_.warning)
+        services_.warning(this, windowTitle(),
+                          text("以下节目含有节目单文件无法保存的字符，没有加入：\n",
+                               "These programs hold a character a schedule file cannot store and were not added:\n") +
+                              refused.join(QLatin1Char('\n')));
 }
 
 void TDesignForm::dxDBGridClipDblClick(int clipRow)
@@ -305,7 +314,14 @@ void TDesignForm::SB_SaveClick()
 {
     const bool todayEdited = design_.edited();
     if (!design_.save()) {
-        if (services_.warning && design_.dateValid())
+        if (!services_.warning || !design_.dateValid())
+            return;
+        if (const std::optional<UnsavableText> &bad = design_.unsavable())
+            services_.warning(this, windowTitle(),
+                              text("节目单未能保存：第 %1 行的“%2”含有节目单文件无法保存的字符 %3。",
+                                   "The schedule could not be saved: “%2” in row %1 holds the character %3, which a schedule file cannot store.")
+                                  .arg(QString::number(bad->row), bad->text, CharacterForMessage(bad->character)));
+        else
             services_.warning(this, windowTitle(), text("节目单未能保存：", "The schedule could not be saved: ") + design_.fileName());
         return;
     }

@@ -3,6 +3,7 @@
 #include "data/Configuration.h"
 #include "data/DateTimeText.h"
 #include "data/ScheduleFiles.h"
+#include "data/ScheduleFolderCopy.h"
 #include "data/Station.h"
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
@@ -143,10 +144,14 @@ bool ScheduleDesign::canEdit(int row) const
 
 int ScheduleDesign::insertClip(const ClipRecord &clip, int before)
 {
+    unsavable_.reset();
     if (!dateValid_ || before < 0 || before > endRow() || isProtected(before))
         return -1;
     const QString file = ResolveMediaFile(station_, clip.FileName);
     if (file.isEmpty())
+        return -1;
+    unsavable_ = FindUnsavableText({clip.ClipName, file, clip.ClipOsd});
+    if (unsavable_)
         return -1;
 
     ScheduleEntry row;
@@ -200,9 +205,13 @@ int ScheduleDesign::deleteRow(int row)
 
 bool ScheduleDesign::save()
 {
+    unsavable_.reset();
     if (!dateValid_)
         return false;
     const QString path = fileName();
+    unsavable_ = FindUnsavableText(rows_);
+    if (unsavable_)
+        return false;
     bool ok = false;
     if (rows_.size() > 1) {
         ok = QDir().mkpath(QFileInfo(path).absolutePath()) && SaveProgramSchedule(rows_, path, clock_.now());
@@ -269,31 +278,16 @@ ScheduleCopyReport ScheduleDesign::copyToAllMonths()
     return copyDayTo(targets);
 }
 
-// Every file of this channel's folder is copied over the target's first;
-// only when all arrived are the target's other files removed, so a copy that
-// fails half-way never leaves the target with fewer days than it had.
 ScheduleCopyReport ScheduleDesign::copyToChannel(int target)
 {
     ScheduleCopyReport report;
     if (target < 0 || std::size_t(target) >= station_.channels.size() || target == channel_)
         return report;
-    const QDir sourceDir(scheduleDir(channel_));
-    const QString targetDir = scheduleDir(target);
     const QString todayFile = dayFile(target, today_.month(), today_.day());
     const bool todayExisted = QFileInfo::exists(todayFile);
-    const QStringList names = sourceDir.entryList(QDir::Files, QDir::Name);
-    for (const QString &name : names) {
-        QByteArray bytes;
-        const QString to = targetDir + name;
-        (readFile(sourceDir.filePath(name), bytes) && copyFile(bytes, to) ? report.written : report.failed) << to;
-    }
-    if (report.failed.isEmpty()) {
-        const QStringList kept(names);
-        for (const QString &name : QDir(targetDir).entryList(QDir::Files)) {
-            if (!kept.contains(name) && !QFile::remove(targetDir + name))
-                report.failed << targetDir + name;
-        }
-    }
+    const ScheduleFolderCopy copy = CopyScheduleFolder(scheduleDir(channel_), scheduleDir(target), QStringLiteral(".lst"));
+    report.written = copy.written;
+    report.failed = copy.failed;
     // The target's today changed whether its file was rewritten or removed.
     if (containsPath(report.written, todayFile) || (todayExisted && !QFileInfo::exists(todayFile)))
         station_.channels[std::size_t(target)].ScheduleChanged = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/ClipRecord.h"
+#include "data/ScheduleFiles.h"
 #include "data/ScheduleList.h"
 #include "data/ScheduleTime.h"
 
@@ -62,8 +63,11 @@ public:
 
     // Inserts the clip before row `before`; the row it now has, or -1 when
     // nothing was inserted (no valid day, no such row, a protected row after
-    // it, or no media file found for the clip).
+    // it, no media file found for the clip, or a name, file or overlay text
+    // the schedule file cannot hold).
     int insertClip(const ClipRecord &clip, int before);
+    // The text that made the last insertClip or save refuse, with its character; none otherwise.
+    const std::optional<UnsavableText> &unsavable() const { return unsavable_; }
     bool isProtected(int row) const;
     // Neither the end row nor protected.
     bool canEdit(int row) const;
@@ -74,13 +78,15 @@ public:
 
     // Writes the shown day, or deletes its file when only the end row is left.
     // A saved edit of today tells the engine to reload the channel's schedule.
+    // A row the file cannot hold (read from a damaged file) refuses the save.
     bool save();
 
     // Copies of the shown day's saved file.
     ScheduleCopyReport copyToDates(const QList<QDate> &dates);
     ScheduleCopyReport copyToMonth();
     ScheduleCopyReport copyToAllMonths();
-    // Makes every day of the target channel a copy of this channel's days.
+    // Makes every day of the target channel a copy of this channel's days;
+    // the other files of its folder stay as they are.
     ScheduleCopyReport copyToChannel(int target);
 
 private:
@@ -104,4 +110,5 @@ private:
     bool savedToday_ = false;
     ProgramSchedule rows_;
     std::optional<ScheduleTimeError> timeError_;
+    std::optional<UnsavableText> unsavable_;
 };

@@ -2,7 +2,9 @@
 #include "data/ScheduleFiles.h"
 #include "data/ScheduleTime.h"
 
-// Any ".lst" file reads and its times compute or report a row; a saved list reads back row for row.
+// Any ".lst" file reads and its times compute or report a row; a list saves
+// unless it holds a text GBK cannot hold (a byte that did not read), and a
+// saved list reads back row for row.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     ProgramSchedule list;
@@ -13,7 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (const auto error = ComputeTimes(list))
         FUZZ_CHECK(error->row >= 0 && std::size_t(error->row) < rows);
     const QString saved = ScratchPath(QStringLiteral("saved.lst"));
-    FUZZ_CHECK(SaveProgramSchedule(list, saved, QDateTime(QDate(2026, 1, 1), QTime(8, 0))));
+    const bool unsavable = FindUnsavableText(list).has_value();
+    FUZZ_CHECK(SaveProgramSchedule(list, saved, QDateTime(QDate(2026, 1, 1), QTime(8, 0))) != unsavable);
+    if (unsavable)
+        return 0;
     ProgramSchedule reread;
     FUZZ_CHECK(LoadProgramSchedule(reread, saved));
     FUZZ_CHECK(reread.size() <= rows);

@@ -7,6 +7,7 @@
 #include "data/Station.h"
 #include "i18n/Multilanguage.h"
 #include "overlay/EditOsdForm.h"
+#include "platform/GbkText.h"
 #include "platform/OperatorMessages.h"
 
 #include <QComboBox>
@@ -255,7 +256,13 @@ void TDesignOsdForm::SB_ClsOSDClick()
 void TDesignOsdForm::SB_SaveOSDClick()
 {
     if (!design_.save()) {
-        if (design_.dateValid())
+        if (const std::optional<UnsavableText> &bad = design_.unsavable())
+            context_.messages->warning(
+                this, windowTitle(),
+                (context_.english ? QStringLiteral("The schedule was not saved: “%2” in row %1 holds the character %3, which a schedule file cannot store.")
+                                  : QStringLiteral("字幕单没有保存：第 %1 行的“%2”含有字幕单文件无法保存的字符 %3。"))
+                    .arg(QString::number(bad->row), bad->text, CharacterForMessage(bad->character)));
+        else if (design_.dateValid())
             context_.messages->warning(this, windowTitle(),
                                        context_.english ? QStringLiteral("The schedule was not saved: %1 cannot be written").arg(design_.fileName())
                                                         : QStringLiteral("字幕单没有保存：无法写入 %1").arg(design_.fileName()));

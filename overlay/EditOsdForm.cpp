@@ -7,6 +7,7 @@
 #include "overlay/OsdSetPanel.h"
 #include "overlay/OsdTextForm.h"
 #include "overlay/OsdTextList.h"
+#include "platform/GbkText.h"
 #include "platform/OperatorMessages.h"
 
 #include <QComboBox>
@@ -220,6 +221,17 @@ OsdEntryDraft TEditOsdForm::draft() const
 void TEditOsdForm::BtnOKClick()
 {
     const OsdEntryDraft d = draft();
+    if (const std::optional<UnsavableText> bad = FindUnsavableText({d.content})) {
+        context_.messages->warning(this, windowTitle(),
+                                   (context_.english ? QStringLiteral("“%1” holds the character %2, which a schedule file cannot store.")
+                                                     : QStringLiteral("“%1”含有字幕单文件无法保存的字符 %2。"))
+                                       .arg(bad->text, CharacterForMessage(bad->character)));
+        if (d.picture)
+            SB_FileName->setFocus();
+        else
+            CBContent->setFocus();
+        return;
+    }
     if (d.picture) {
         if (d.content.isEmpty()) {
             SB_FileName->setFocus();

@@ -2,8 +2,10 @@
 
 #include "data/DateTimeText.h"
 #include "data/ScheduleFiles.h"
+#include "data/ScheduleFolderCopy.h"
 #include "data/ScheduleTime.h"
 #include "data/Station.h"
+#include "platform/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,18 +17,14 @@ namespace {
 
 const QString kOsdExt = QStringLiteral(".osd");
 
-// Copies a file over its target; the target stays as it was when the copy fails.
+// Copies a file over its target, replacing it whole; the target stays as it was when the copy fails.
 bool copyOver(const QString &source, const QString &target)
 {
-    const QString partial = target + QStringLiteral(".part");
-    QFile::remove(partial);
-    if (!QFile::copy(source, partial))
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly))
         return false;
-    if (QFile::exists(target) && !QFile::remove(target)) {
-        QFile::remove(partial);
-        return false;
-    }
-    return QFile::rename(partial, target);
+    const QByteArray bytes = file.readAll();
+    return file.error() == QFileDevice::NoError && WriteFileAtomically(target, bytes);
 }
 
 }  // namespace
@@ -151,7 +149,11 @@ int OsdDesign::remove(int row)
 
 bool OsdDesign::save()
 {
+    unsavable_.reset();
     if (!dateValid_)
+        return false;
+    unsavable_ = FindUnsavableText(rows_);
+    if (unsavable_)
         return false;
     const QString file = fileName();
     const bool ok = rows_.empty() ? (!QFile::exists(file) || QFile::remove(file)) : SaveOsdSchedule(rows_, file);
@@ -233,15 +235,9 @@ OsdCopyReport OsdDesign::copyToChannel(int target)
     OsdCopyReport report;
     if (target == channel_ || target < 0 || target >= int(station_.channels.size()))
         return report;
-    const QDir from(osdDir(channel_));
-    QDir to(osdDir(target));
-    QDir().mkpath(to.absolutePath());
-    for (const QString &name : to.entryList(QDir::Files))
-        to.remove(name);
-    for (const QString &name : from.entryList(QDir::Files)) {
-        const QString copy = to.filePath(name);
-        (QFile::copy(from.filePath(name), copy) ? report.written : report.failed) << copy;
-    }
+    const ScheduleFolderCopy copy = CopyScheduleFolder(osdDir(channel_), osdDir(target), kOsdExt);
+    report.written = copy.written;
+    report.failed = copy.failed;
     // Today's file of the target may be gone as well as rewritten.
     station_.channels[std::size_t(target)].OsdScheduleChanged = true;
     return report;

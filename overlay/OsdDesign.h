@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/ScheduleFiles.h"
 #include "data/ScheduleList.h"
 
 #include <QDate>
@@ -70,8 +71,10 @@ public:
     int remove(int row);
 
     // Writes the shown day's file, or deletes it when the list is empty. A
-    // saved change of today's list makes the channel's engine reload it.
+    // saved change of today's list makes the channel's engine reload it. A
+    // row the file cannot hold refuses the save; unsavable() names it.
     bool save();
+    const std::optional<UnsavableText> &unsavable() const { return unsavable_; }
     // A change of today was saved since the designer opened.
     bool savedToday() const { return savedToday_; }
 
@@ -79,8 +82,8 @@ public:
     OsdCopyReport copyToDates(const QStringList &dates);  // "yyyy-mm-dd" texts
     OsdCopyReport copyToMonth();
     OsdCopyReport copyToAllMonths();
-    // Replaces every file of the target channel's overlay folder with this channel's files;
-    // the target's engine reloads today's schedule.
+    // Replaces every overlay schedule of the target channel with this channel's;
+    // the other files of its folder stay. The target's engine reloads today's schedule.
     OsdCopyReport copyToChannel(int target);
 
 private:
@@ -99,4 +102,5 @@ private:
     bool todayEdited_ = false;
     bool savedToday_ = false;
     OsdSchedule rows_;
+    std::optional<UnsavableText> unsavable_;
 };

@@ -1,5 +1,7 @@
 #include "platform/GbkText.h"
 
+#include <QStringList>
+
 #include <iconv.h>
 
 #include <algorithm>
@@ -93,4 +95,26 @@ QByteArray unicodeToGbk(const QString &text)
         inLeft -= skip;
     }
     return gbk;
+}
+
+QString FirstCharacterOutsideGbk(const QString &text)
+{
+    if (gbkToUnicode(unicodeToGbk(text)) == text)
+        return QString();
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        if (gbkToUnicode(unicodeToGbk(character)) != character)
+            return character;
+        i += length;
+    }
+    return QString();
+}
+
+QString CharacterForMessage(const QString &character)
+{
+    QStringList codes;
+    for (const auto point : character.toUcs4())
+        codes << QStringLiteral("U+") + QString::number(point, 16).toUpper().rightJustified(4, QLatin1Char('0'));
+    return QStringLiteral("%1 (%2)").arg(character, codes.join(QLatin1Char(' ')));
 }

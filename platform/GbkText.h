@@ -8,3 +8,11 @@
 // U+FFFD; characters GBK cannot hold encode as '?'.
 QString gbkToUnicode(const QByteArray &bytes);
 QByteArray unicodeToGbk(const QString &text);
+
+// The first character of the text that GBK cannot hold (one code point, so an
+// emoji comes whole), or an empty text when all of it round-trips.
+QString FirstCharacterOutsideGbk(const QString &text);
+
+// "ñ (U+00F1)": a character as a message names it, with its code point for
+// characters that do not show.
+QString CharacterForMessage(const QString &character);

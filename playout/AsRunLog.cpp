@@ -2,10 +2,12 @@
 
 #include "data/ScheduleFiles.h"
 #include "data/Station.h"
+#include "platform/AtomicFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <fcntl.h>
@@ -50,6 +52,34 @@ bool endsWithNewline(int fd, off_t size)
     return ::pread(fd, &last, 1, size - 1) == 1 && last == '\n';
 }
 
+bool readAll(const QString &path, QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    bytes = file.readAll();
+    return file.error() == QFileDevice::NoError;
+}
+
+// Moves an old log to its new place; when that day already has a log there,
+// the old one's entries are appended to it and the old file removed.
+bool moveLog(const QString &from, const QString &to)
+{
+    if (!QFileInfo::exists(to))
+        return QFile::rename(from, to);
+    QByteArray kept;
+    QByteArray old;
+    if (!readAll(to, kept) || !readAll(from, old))
+        return false;
+    if (!kept.isEmpty()) {
+        if (old.startsWith(AsRunHeader()))
+            old.remove(0, AsRunHeader().size());
+        if (!kept.endsWith('\n'))
+            kept += "\r\n";
+    }
+    return WriteFileAtomically(to, kept + old) && QFile::remove(from);
+}
+
 }  // namespace
 
 QString AsRunEndingText(AsRunEnding ending)
@@ -73,11 +103,32 @@ QString AsRunEndingText(AsRunEnding ending)
     return QString();
 }
 
+QString AsRunFolder(const Station &station, int channel)
+{
+    return station.paths.programDir + QStringLiteral("AsRun/%1/").arg(channel);
+}
+
 QString AsRunFileName(const Station &station, int channel, const QDate &day)
 {
-    const QString schedule = ScheduleFileName(station, channel, 0, 0, true, QStringLiteral(".lst"), day);
-    return QFileInfo(schedule).path() + QLatin1Char('/') + day.toString(QStringLiteral("yyyy-MM-dd")) +
-           QStringLiteral(".asrun.csv");
+    return AsRunFolder(station, channel) + day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".asrun.csv");
+}
+
+QStringList MoveAsRunLogsOutOfScheduleFolders(const Station &station)
+{
+    static const QRegularExpression logName(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}\\.asrun\\.csv$"));
+    QStringList stayed;
+    for (int c = 0; c < int(station.channels.size()); ++c) {
+        const QDir schedules(QFileInfo(ScheduleFileName(station, c, 1, 1, false, QStringLiteral(".lst"), QDate(2000, 1, 1))).path());
+        const QString folder = AsRunFolder(station, c);
+        for (const QString &name : schedules.entryList(QDir::Files, QDir::Name)) {
+            if (!logName.match(name).hasMatch())
+                continue;
+            const QString from = schedules.filePath(name);
+            if (!QDir().mkpath(folder) || !moveLog(from, folder + name))
+                stayed << from;
+        }
+    }
+    return stayed;
 }
 
 QByteArray AsRunHeader()

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 struct Station;
 
@@ -34,9 +35,16 @@ struct AsRunEntry {
 
 QString AsRunEndingText(AsRunEnding ending);
 
-// The channel's log of one day, beside its program schedules:
-// <schedule folder>/yyyy-mm-dd.asrun.csv
+// The channel's logs live in a folder of their own, where no copy or save of
+// a schedule reaches them: <program directory>/AsRun/<channel>/yyyy-mm-dd.asrun.csv
+QString AsRunFolder(const Station &station, int channel);
 QString AsRunFileName(const Station &station, int channel, const QDate &day);
+
+// Earlier versions kept the logs in the channel's schedule folder. Moves every
+// log found there into the channel's as-run folder; a log of the same day
+// already there gets the old one's lines appended. Run once at start, before
+// anything is logged. The logs it could not move, which stay where they were.
+QStringList MoveAsRunLogsOutOfScheduleFolders(const Station &station);
 
 // The header line and one entry's line of the log (UTF-8, CSV quoting, CR LF).
 QByteArray AsRunHeader();

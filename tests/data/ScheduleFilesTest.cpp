@@ -163,6 +163,36 @@ TEST_F(ScheduleFiles, FailedSaveKeepsTheOldFile)
     EXPECT_FALSE(SaveProgramSchedule(list, file("no/such/folder/day.lst"), saved));
 }
 
+// A text GBK cannot hold would be written as '?' and the entry fail on air:
+// the savers refuse the list and leave the old file, and the finder names
+// the row, the text and its character.
+TEST_F(ScheduleFiles, SavesRefuseTextsGbkCannotHold)
+{
+    ProgramSchedule list;
+    ScheduleEntry row;
+    row.Name = QStringLiteral("新闻");
+    row.Mode = QStringLiteral("顺播");
+    row.FileName = QStringLiteral("/media/news.mpg");
+    list.push_back(row);
+    row.FileName = QStringLiteral("/media/한국/news.mpg");
+    list.push_back(row);
+    AppendEndRow(list, false);
+    writeBytes(file("day.lst"), "old\r\n");
+    EXPECT_FALSE(SaveProgramSchedule(list, file("day.lst"), saved));
+    EXPECT_EQ(readBytes(file("day.lst")), QByteArray("old\r\n"));
+    const std::optional<UnsavableText> found = FindUnsavableText(list);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->row, 1);
+    EXPECT_EQ(found->text, QStringLiteral("/media/한국/news.mpg"));
+    EXPECT_EQ(found->character, QStringLiteral("한"));
+
+    OsdSchedule osd{OsdEntry{0, "09:00:00", kOsdTimeMode, "30", "0", QStringLiteral("Straße"), "0"}};
+    writeBytes(file("day.osd"), "old\r\n");
+    EXPECT_FALSE(SaveOsdSchedule(osd, file("day.osd")));
+    EXPECT_EQ(readBytes(file("day.osd")), QByteArray("old\r\n"));
+    EXPECT_EQ(FindUnsavableText(osd)->character, QStringLiteral("ß"));
+}
+
 TEST_F(ScheduleFiles, MissingFileReadsAsEmpty)
 {
     ProgramSchedule list(3);

@@ -245,6 +245,18 @@ TEST_F(DesignFormTest, OperatorBuildsSavesAndClosesTodaysSchedule)
     EXPECT_EQ(form->result(), QDialog::Accepted);
 }
 
+TEST_F(DesignFormTest, ClipTheScheduleFileCannotHoldIsRefusedWithItsCharacter)
+{
+    addClip("한국 뉴스", "新闻", 60);
+    ASSERT_TRUE(dm->ClipBase().refresh());
+    open();
+    doubleClickGrid("한국 뉴스");
+    EXPECT_EQ(listColumn(1), QStringList{"结束"});
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].caption, form->windowTitle());
+    EXPECT_TRUE(warnings[0].text.contains("“한국 뉴스”: 한 (U+D55C)")) << warnings[0].text.toStdString();
+}
+
 TEST_F(DesignFormTest, ProtectedAndEndRowsStayPutAndDeleteTakesTheBlock)
 {
     writeProgram(0, {row("r0", 0, "08:00:00", "00:01:00", media("r0.mpg")), row("r1", 2, "", "00:01:00", media("r1.mpg")),

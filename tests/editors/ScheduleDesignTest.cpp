@@ -4,6 +4,7 @@
 
 #include "editors/ScheduleDesign.h"
 #include "platform/GbkText.h"
+#include "playout/AsRunLog.h"
 
 #include <QFileInfo>
 
@@ -62,6 +63,20 @@ protected:
         for (const ScheduleEntry &e : design->rows())
             n << e.Name;
         return n;
+    }
+
+    static QByteArray readBytes(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    static void writeBytes(const QString &path, const QByteArray &bytes)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
     }
 
     QString dayPath(int month, int day, int channel = 0) const
@@ -417,6 +432,76 @@ TEST_F(ScheduleDesignTest, ChannelCopyThatFailsKeepsTheTargetsOtherDays)
     EXPECT_EQ(report.written, QStringList{dayPath(2, 10, 1)});
     EXPECT_EQ(report.failed, QStringList{dayPath(3, 1, 1)});
     EXPECT_TRUE(QFileInfo::exists(dayPath(4, 4, 1))) << "nothing of the target is removed after a failure";
+}
+
+// A channel copy replaces the target's days and nothing else of its folder:
+// neither the channel's as-run logs nor a file an operator keeps there.
+TEST_F(ScheduleDesignTest, ChannelCopyTouchesOnlyScheduleFiles)
+{
+    writeDay(2, 10, {Timed});
+    writeDay(4, 4, {Timed}, 1);
+    AsRunEntry entry;
+    entry.firstFrame = entry.lastFrame = clock.now();
+    entry.name = "aired on 0";
+    ASSERT_TRUE(AppendAsRun(AsRunFileName(station, 0, clock.now().date()), entry));
+    entry.name = "aired on 1";
+    const QString targetLog = AsRunFileName(station, 1, clock.now().date());
+    ASSERT_TRUE(AppendAsRun(targetLog, entry));
+    const QByteArray targetLogBytes = readBytes(targetLog);
+    const QString sourceFolder = QFileInfo(dayPath(2, 10)).path() + "/";
+    const QString targetFolder = QFileInfo(dayPath(4, 4, 1)).path() + "/";
+    writeBytes(sourceFolder + "notes.txt", "source's own");
+    writeBytes(targetFolder + "notes.txt", "target's own");
+    writeBytes(targetFolder + "2012-02-09.asrun.csv", "a log an older version kept here");
+
+    ASSERT_TRUE(design->showDay(0, 2, 10));
+    const ScheduleCopyReport report = design->copyToChannel(1);
+    EXPECT_TRUE(report.ok());
+    EXPECT_EQ(report.written, QStringList{dayPath(2, 10, 1)});
+    EXPECT_FALSE(QFileInfo::exists(dayPath(4, 4, 1)));
+    EXPECT_EQ(readBytes(targetLog), targetLogBytes) << "the target's as-run log is its own";
+    EXPECT_EQ(readBytes(targetFolder + "notes.txt"), QByteArray("target's own"));
+    EXPECT_TRUE(QFileInfo::exists(targetFolder + "2012-02-09.asrun.csv"));
+}
+
+// A clip whose name, file or overlay text GBK cannot hold would be saved with
+// '?' marks and fail on air: it is refused, and the character named.
+TEST_F(ScheduleDesignTest, ClipsAndRowsTheFileCannotHoldAreRefused)
+{
+    ASSERT_TRUE(design->showDay(0, 2, 11));
+    struct Case {
+        const char *what;
+        ClipRecord clip;
+        QString character;
+    };
+    ClipRecord korean = clip("한국 뉴스");
+    ClipRecord spanish = clip("news");
+    spanish.FileName = media("señor.mpg");
+    ClipRecord german = clip("Straße");
+    ClipRecord emoji = clip("party");
+    emoji.ClipOsd = "🎉 live";
+    for (const Case &c : {Case{"name", korean, "한"}, Case{"file", spanish, "ñ"}, Case{"name", german, "ß"},
+                          Case{"overlay text", emoji, "🎉"}}) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(design->insertClip(c.clip, 0), -1);
+        ASSERT_TRUE(design->unsavable().has_value());
+        EXPECT_EQ(design->unsavable()->character, c.character);
+    }
+    EXPECT_EQ(names(), QStringList{"结束"});
+    EXPECT_EQ(design->insertClip(clip("Café über"), 0), 0) << "GBK holds é and ü";
+    EXPECT_FALSE(design->unsavable().has_value());
+
+    // A row that slipped in (a byte of a hand-edited file that did not read)
+    // refuses the save; the file stays as it was.
+    const QString path = dayPath(2, 12);
+    const QByteArray bytes = "A\xFF\t" + unicodeToGbk(word(Timed)) + "\t00:01:00\t08:00:00\t/x.mpg\t0\t1\t2\r\n";
+    writeBytes(path, bytes);
+    ASSERT_TRUE(design->showDay(0, 2, 12));
+    EXPECT_FALSE(design->save());
+    ASSERT_TRUE(design->unsavable().has_value());
+    EXPECT_EQ(design->unsavable()->row, 0);
+    EXPECT_EQ(design->unsavable()->character, QString(QChar(0xFFFD)));
+    EXPECT_EQ(readBytes(path), bytes);
 }
 
 // The engine plays today's block; the operator appends to it and saves: the

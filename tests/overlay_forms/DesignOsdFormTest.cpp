@@ -211,7 +211,15 @@ TEST_F(DesignOsdFormTest, EditorConfirmsOnlyWhatItCanShow)
     EXPECT_NE(editor.result(), QDialog::Accepted);
     ASSERT_EQ(messages.shown.size(), 1u) << "a missing picture is refused with a message";
 
+    // A text GBK cannot hold would be saved with '?' marks: refused, naming the character.
     editor.RG_TI->findChildren<QRadioButton *>()[0]->click();
+    editor.CBContent->setEditText(QStringLiteral("오늘의 뉴스"));
+    editor.BtnOK->click();
+    EXPECT_NE(editor.result(), QDialog::Accepted);
+    ASSERT_EQ(messages.shown.size(), 2u);
+    EXPECT_TRUE(messages.shown[1].text.contains(QStringLiteral("오 (U+C624)"))) << messages.shown[1].text.toStdString();
+    EXPECT_TRUE(LoadOsdTextList(station.osdIniPath).isEmpty()) << "nor does it join the list file";
+
     editor.CBContent->setEditText(QStringLiteral(" 新的字幕 "));
     editor.BtnOK->click();
     EXPECT_EQ(editor.result(), QDialog::Accepted);

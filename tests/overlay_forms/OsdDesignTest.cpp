@@ -8,6 +8,11 @@
 
 #include <QFileInfo>
 
+#include <atomic>
+#include <thread>
+
+#include <unistd.h>
+
 namespace {
 
 OsdEntryDraft text(const QString &content, const QTime &at = QTime(9, 0, 0), int seconds = 30)
@@ -210,4 +215,72 @@ TEST_F(OsdDesignTest, ChannelCopyReplacesEveryFileOfTheTarget)
     EXPECT_FALSE(QFileInfo::exists(osdFile(1, 1, 1)));
     EXPECT_EQ(readFile(osdFile(1, 3, 4)), readFile(osdFile(0, 3, 4)));
     EXPECT_TRUE(station.channels[1].OsdScheduleChanged);
+}
+
+// The channel copy writes every day before it removes any, and leaves the
+// folder's other files alone.
+TEST_F(OsdDesignTest, ChannelCopyRemovesNothingUntilEveryDayArrivedAndTouchesOnlySchedules)
+{
+    QDir().mkpath(prog() + "Osd/1");
+    writeFile(osdFile(1, 1, 1), "old\r\n");
+    writeFile(prog() + "Osd/1/keep.txt", "the target's own");
+    OsdDesign design(station, today);
+    for (int day : {3, 4}) {
+        ASSERT_TRUE(design.showDay(0, 3, day));
+        design.add(text("March"));
+        ASSERT_TRUE(design.save());
+    }
+    writeFile(prog() + "Osd/0/notes.txt", "the source's own");
+    ASSERT_TRUE(QDir().mkpath(osdFile(1, 3, 4)));  // cannot be replaced by a file
+
+    OsdCopyReport report = design.copyToChannel(1);
+    EXPECT_EQ(report.failed, QStringList{osdFile(1, 3, 4)});
+    EXPECT_EQ(readFile(osdFile(1, 1, 1)), "old\r\n") << "nothing of the target goes after a failed copy";
+
+    ASSERT_TRUE(QDir().rmdir(osdFile(1, 3, 4)));
+    report = design.copyToChannel(1);
+    EXPECT_TRUE(report.failed.isEmpty());
+    EXPECT_EQ(report.written, (QStringList{osdFile(1, 3, 3), osdFile(1, 3, 4)}));
+    EXPECT_FALSE(QFileInfo::exists(osdFile(1, 1, 1)));
+    EXPECT_EQ(readFile(prog() + "Osd/1/keep.txt"), "the target's own");
+    EXPECT_FALSE(QFileInfo::exists(prog() + "Osd/1/notes.txt"));
+}
+
+// A day copy replaces its target in one step: a reader (the engine loading
+// today's overlays) never finds the day missing.
+TEST_F(OsdDesignTest, DayCopyNeverLeavesTheTargetMissing)
+{
+    OsdDesign design(station, today);
+    ASSERT_TRUE(design.showDay(0, 5, 14));
+    design.add(text("morning"));
+    ASSERT_TRUE(design.save());
+    ASSERT_EQ(design.copyToDates({"2013-05-15"}).written.size(), 1);
+
+    const QByteArray target = QFile::encodeName(osdFile(0, 5, 15));
+    std::atomic<bool> copying{true};
+    std::atomic<int> missing{0};
+    std::thread reader([&] {
+        while (copying)
+            missing += ::access(target.constData(), F_OK) != 0;
+    });
+    for (int i = 0; i < 150; ++i)
+        design.copyToDates({"2013-05-15"});
+    copying = false;
+    reader.join();
+    EXPECT_EQ(missing, 0);
+}
+
+TEST_F(OsdDesignTest, SaveRefusesATextTheFileCannotHold)
+{
+    OsdDesign design(station, today);
+    ASSERT_TRUE(design.showDay(0, 5, 15));
+    design.add(text("good"));
+    ASSERT_TRUE(design.save());
+    const QByteArray saved = readFile(design.fileName());
+    design.add(text("party 🎉"));
+    EXPECT_FALSE(design.save());
+    ASSERT_TRUE(design.unsavable().has_value());
+    EXPECT_EQ(design.unsavable()->row, 1);
+    EXPECT_EQ(design.unsavable()->character, QStringLiteral("🎉"));
+    EXPECT_EQ(readFile(design.fileName()), saved);
 }

@@ -47,4 +47,24 @@ TEST(GbkText, CharactersOutsideGbkEncodeAsQuestionMark)
     EXPECT_EQ(unicodeToGbk(u"x😀y"_s), QByteArray("x?y"));  // one mark for a surrogate pair
 }
 
+// A schedule refuses a text that would be saved with '?' marks, naming the
+// character. GBK holds the pinyin letters (é, ü) but not ñ or ß.
+TEST(GbkText, FirstCharacterOutsideGbkNamesWhatWouldBeLost)
+{
+    const struct {
+        QString text, outside;
+    } cases[] = {
+        {u"新闻 News é ü ?"_s, u""_s},
+        {u"Señor"_s, u"ñ"_s},
+        {u"Straße"_s, u"ß"_s},
+        {u"/media/한국/clip.mpg"_s, u"한"_s},
+        {u"a😀b"_s, u"😀"_s},
+        {u"a byte that did not read: \uFFFD"_s, u"\uFFFD"_s},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FirstCharacterOutsideGbk(c.text), c.outside) << c.text.toStdString();
+    EXPECT_EQ(CharacterForMessage(u"😀"_s), u"😀 (U+1F600)"_s);
+    EXPECT_EQ(CharacterForMessage(u"ñ"_s), u"ñ (U+00F1)"_s);
+}
+
 } // namespace

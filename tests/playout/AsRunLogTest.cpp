@@ -3,6 +3,7 @@
 #include "playout/AsRunLog.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -42,7 +43,7 @@ TEST(AsRunLine, QuotesFieldsThatHoldSeparatorsAndKeepsChineseText)
 TEST(AppendAsRun, NewFileGetsTheHeaderAndALineTornByACrashIsEnded)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath("DB/0/2013-05-07.asrun.csv");
+    const QString path = dir.filePath("AsRun/0/2013-05-07.asrun.csv");
     AsRunEntry entry;
     entry.firstFrame = entry.lastFrame = QDateTime(QDate(2013, 5, 7), QTime(8, 0));
     entry.name = QStringLiteral("a");
@@ -61,7 +62,7 @@ TEST(AppendAsRun, NewFileGetsTheHeaderAndALineTornByACrashIsEnded)
     EXPECT_EQ(rows[3][2], QStringLiteral("b")) << "the new line does not run on from the torn one";
     EXPECT_EQ(rows[3].size(), 8);
 
-    EXPECT_FALSE(AppendAsRun(dir.filePath("DB/0/2013-05-07.asrun.csv/x.csv"), entry)) << "a path that cannot be a file";
+    EXPECT_FALSE(AppendAsRun(dir.filePath("AsRun/0/2013-05-07.asrun.csv/x.csv"), entry)) << "a path that cannot be a file";
 }
 
 class AsRunDay : public PlayoutFixture {
@@ -134,4 +135,39 @@ TEST_F(AsRunDay, FailedOpenLeavesTheClipOnAirAndClosingTheProgramEndsIt)
     EXPECT_EQ(log()[2][7], QStringLiteral("stopped by operator"));
     core->EndAsRun();
     EXPECT_EQ(log().size(), 3) << "a clip is logged once";
+}
+
+// The logs keep a folder of their own, out of the schedule folders that
+// copies of schedules replace; logs an earlier version kept beside the
+// schedules move there at start, and a day logged in both places keeps both.
+TEST_F(AsRunDay, LogsLiveOutsideTheScheduleFoldersAndOldOnesMoveThereAtStart)
+{
+    makeStation(2);
+    const QDate day = clock.now().date();
+    const QString scheduleFolder0 = QFileInfo(ScheduleFileName(station, 0, 0, 0, true, ".lst", day)).path() + "/";
+    const QString scheduleFolder1 = QFileInfo(ScheduleFileName(station, 1, 0, 0, true, ".lst", day)).path() + "/";
+    EXPECT_EQ(AsRunFileName(station, 1, day), station.paths.programDir + "AsRun/1/2013-05-07.asrun.csv");
+    EXPECT_NE(QFileInfo(AsRunFileName(station, 0, day)).path() + "/", scheduleFolder0);
+
+    AsRunEntry entry;
+    entry.firstFrame = entry.lastFrame = QDateTime(day, QTime(8, 0));
+    entry.name = "old 0";
+    ASSERT_TRUE(AppendAsRun(scheduleFolder0 + "2013-05-06.asrun.csv", entry));
+    entry.name = "old 1";
+    ASSERT_TRUE(AppendAsRun(scheduleFolder1 + "2013-05-07.asrun.csv", entry));
+    entry.name = "new 1";
+    ASSERT_TRUE(AppendAsRun(AsRunFileName(station, 1, day), entry));
+    writeProgram(0, {row("news", Timed, "08:00:00", "00:01:00", media("news.mpg"))});
+    const QString schedule = ScheduleFileName(station, 0, 0, 0, true, ".lst", day);
+
+    EXPECT_TRUE(MoveAsRunLogsOutOfScheduleFolders(station).isEmpty());
+    EXPECT_EQ(readLog(AsRunFileName(station, 0, day.addDays(-1))).value(1).value(2), QStringLiteral("old 0"));
+    const QList<QStringList> merged = readLog(AsRunFileName(station, 1, day));
+    ASSERT_EQ(merged.size(), 3) << "one header, both entries";
+    EXPECT_EQ(merged[1][2], QStringLiteral("new 1"));
+    EXPECT_EQ(merged[2][2], QStringLiteral("old 1"));
+    EXPECT_FALSE(QFileInfo::exists(scheduleFolder0 + "2013-05-06.asrun.csv"));
+    EXPECT_FALSE(QFileInfo::exists(scheduleFolder1 + "2013-05-07.asrun.csv"));
+    EXPECT_TRUE(QFileInfo::exists(schedule)) << "schedules stay where they are";
+    EXPECT_TRUE(MoveAsRunLogsOutOfScheduleFolders(station).isEmpty()) << "a second start finds nothing to move";
 }

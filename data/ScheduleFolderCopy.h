@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What a copy of one channel's schedule folder onto another's did.
+struct ScheduleFolderCopy {
+    QStringList written;  // target files, in name order
+    QStringList failed;   // target files not written, or not removed
+};
+
+// Makes the schedule files of kind `ext` (".lst" or ".osd") in targetDir a
+// copy of those in sourceDir. Each file is replaced whole; only when every
+// copy arrived are the target's days the source lacks removed, so a copy that
+// fails half-way leaves the target every day it had. Other files of either
+// folder (the as-run logs of old versions, anything an operator keeps there)
+// are neither copied nor removed.
+ScheduleFolderCopy CopyScheduleFolder(const QString &sourceDir, const QString &targetDir, const QString &ext);
