@@ -17,8 +17,9 @@
 #include <vector>
 
 ClipPane::ClipPane(TDM &dm, ClipLibraryServices &library, QTabBar &types, std::function<QString()> caption,
-                   QWidget *parent)
-    : QWidget(parent), dm_(dm), library_(library), types_(types), caption_(std::move(caption))
+                   std::function<bool()> mayEdit, QWidget *parent)
+    : QWidget(parent), dm_(dm), library_(library), types_(types), caption_(std::move(caption)),
+      mayEdit_(std::move(mayEdit))
 {
     setObjectName(QStringLiteral("PanelClips"));
     dxDBGridClip = new ClipGridView(dm_.ClipBase(), ClipGridLayout::Pane, this);
@@ -73,12 +74,16 @@ void ClipPane::reportDatabaseError()
 
 void ClipPane::ID_AddOneClick()
 {
+    if (!mayEdit_())
+        return;
     TClipManageForm editor(library_, ClipEditorState::Adding, selectedType(), window());
     editor.exec();
 }
 
 void ClipPane::ID_EditClick()
 {
+    if (!mayEdit_())
+        return;
     TClipBase &clips = dm_.ClipBase();
     if (clips.rowCount() == 0 || clips.currentRow() < 0)
         return;
@@ -88,6 +93,8 @@ void ClipPane::ID_EditClick()
 
 void ClipPane::ID_DelOneClick()
 {
+    if (!mayEdit_())
+        return;
     TClipBase &clips = dm_.ClipBase();
     if (clips.rowCount() == 0 || clips.currentClipId() < 0)
         return;
@@ -102,6 +109,8 @@ void ClipPane::ID_DelOneClick()
 
 void ClipPane::ID_ClearClick()
 {
+    if (!mayEdit_())
+        return;
     TClipBase &clips = dm_.ClipBase();
     if (clips.rowCount() == 0)
         return;
@@ -126,6 +135,8 @@ void ClipPane::ID_ClearClick()
 
 void ClipPane::ID_AddMultClick()
 {
+    if (!mayEdit_())
+        return;
     const QString type = selectedType();
     if (type.isEmpty()) {
         library_.messages->warning(window(), caption_(),

@@ -19,9 +19,11 @@ class TDM;
 class ClipPane : public QWidget {
     Q_OBJECT
 public:
-    // caption gives the main window's caption for questions and warnings.
+    // caption gives the main window's caption for questions and warnings;
+    // mayEdit tells whether the logged-in user may change the library, and
+    // tells the operator when not.
     ClipPane(TDM &dm, ClipLibraryServices &library, QTabBar &types, std::function<QString()> caption,
-             QWidget *parent = nullptr);
+             std::function<bool()> mayEdit, QWidget *parent = nullptr);
 
     ClipGridView *dxDBGridClip = nullptr;
     QMenu *PM_ClipManage = nullptr;
@@ -50,6 +52,7 @@ private:
     ClipLibraryServices &library_;
     QTabBar &types_;
     std::function<QString()> caption_;
+    std::function<bool()> mayEdit_;
 };
 
 // Lets the widget take clips dragged from a clip grid (and nothing else):

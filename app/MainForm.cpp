@@ -171,7 +171,7 @@ void TR6400Form::buildPages()
     bottomLayout->addWidget(TabCtrlClipTypes);
     if (services_.dataModule && services_.clipLibrary) {
         clipPane_ = new ClipPane(*services_.dataModule, *services_.clipLibrary, *TabCtrlClipTypes,
-                                 [this] { return windowTitle(); }, PanelBottom);
+                                 [this] { return windowTitle(); }, [this] { return hasRights(); }, PanelBottom);
         const Station &station = *services_.station;
         clipPreview_ = new ClipPreview(*services_.dataModule, *services_.messages,
                                        [&station](const QString &file) { return ResolveMediaFile(station, file); },

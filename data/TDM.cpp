@@ -2,10 +2,33 @@
 
 #include "data/ClipDatabaseSchema.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The library holds the operators' password hashes: only its owner may read
+// or change it, a new file as well as one an older station left readable.
+// SQLite gives its journals the mode of the file.
+void keepToOwner(const QString &file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        (void)::fchmod(fd, st.st_mode & S_IRWXU);
+    ::close(fd);
+}
+
+}  // namespace
 
 TDM::TDM(const QString &databaseFile, QObject *parent)
     : QObject(parent),
@@ -53,6 +76,7 @@ void TDM::open()
         lastError_ = QStringLiteral("file is not a database");
         return;
     }
+    keepToOwner(databaseFile_);
     db.setDatabaseName(databaseFile_);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=3000"));
     if (!db.open()) {

@@ -63,8 +63,10 @@ public:
 
     // Operator accounts. User names match without regard to letter case.
     bool CheckLogin(const QString &user, const QString &password, int &rights);
-    // Clears the automatic login of every account, then marks the account
-    // when enable is set and user and password are right.
+    // With enable, marks the account of user and password for the automatic
+    // login and no other; without it, clears the mark of every account. True
+    // when done; false, with every mark as it was, when user and password are
+    // wrong or the change failed.
     bool SetAutoLogin(const QString &user, const QString &password, bool enable);
     // The one account marked for automatic login; false unless exactly one is.
     bool GetAutoLogin(QString &user, int &rights);

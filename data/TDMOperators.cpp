@@ -51,23 +51,43 @@ bool TDM::SetAutoLogin(const QString &user, const QString &password, bool enable
     if (!connected_)
         return fail(QStringLiteral("no clip library"));
     QSqlDatabase db = connection();
-    QSqlQuery clear(db);
-    if (!clear.exec(QStringLiteral("UPDATE Operator SET isAuto = 0")))
-        return fail(clear.lastError().text());
-    std::vector<Candidate> found;
-    if (!accountsNamed(db, user, found, lastError_))
-        return false;
-    for (const Candidate &account : found) {
-        if (!VerifyPassword(account.hash, password))
-            continue;
-        if (!enable)
+    qint64 marked = -1;
+    if (enable) {
+        std::vector<Candidate> found;
+        if (!accountsNamed(db, user, found, lastError_))
             return false;
-        QSqlQuery mark(db);
-        mark.prepare(QStringLiteral("UPDATE Operator SET isAuto = 1 WHERE rowid = ?"));
-        mark.addBindValue(account.rowId);
-        return mark.exec() || fail(mark.lastError().text());
+        for (const Candidate &account : found) {
+            if (VerifyPassword(account.hash, password)) {
+                marked = account.rowId;
+                break;
+            }
+        }
+        if (marked < 0)
+            return false;
     }
-    return false;
+
+    if (!db.transaction())
+        return fail(db.lastError().text());
+    QString error;
+    {
+        QSqlQuery clear(db);
+        if (!clear.exec(QStringLiteral("UPDATE Operator SET isAuto = 0")))
+            error = clear.lastError().text();
+        QSqlQuery mark(db);
+        if (error.isEmpty() && marked >= 0) {
+            mark.prepare(QStringLiteral("UPDATE Operator SET isAuto = 1 WHERE rowid = ?"));
+            mark.addBindValue(marked);
+            if (!mark.exec())
+                error = mark.lastError().text();
+        }
+    }
+    if (error.isEmpty() && !db.commit())
+        error = db.lastError().text();
+    if (!error.isEmpty()) {
+        db.rollback();
+        return fail(error);
+    }
+    return true;
 }
 
 bool TDM::GetAutoLogin(QString &user, int &rights)

@@ -382,9 +382,9 @@ void TParamsForm::warn(const QString &text)
 }
 
 // The automatic login is marked on the account whose name and password the
-// operator typed. With the password left empty, an automatic login that was
-// on for the same account stays as it is: its password is not kept, so the
-// dialog cannot show it again.
+// operator typed; wrong ones change no account and no record. With the
+// password left empty, an automatic login that was on for the same account
+// stays as it is: its password is not kept, so the dialog cannot show it again.
 bool TParamsForm::confirmAutoLogin()
 {
     TParameterInfo &params = services_.station->params;
@@ -396,7 +396,6 @@ bool TParamsForm::confirmAutoLogin()
 
     const bool marked = services_.dataModule && services_.dataModule->SetAutoLogin(user, password, wanted);
     if (wanted && !marked) {
-        params.AutoLogin = false;
         warn(QStringLiteral("用户名或密码不正确,不能设置自动登陆!"));
         PC_Params->setCurrentWidget(TabSheetParams);
         EditAutoUser->clear();

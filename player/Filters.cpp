@@ -4,14 +4,19 @@
 #include "player/FilterClasses.h"
 #include "player/Gst.h"
 #include "player/Splitter.h"
+#include "platform/TrustedModule.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 
 #include <cmath>
 #include <dlfcn.h>
 #include <functional>
 #include <map>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -161,6 +166,19 @@ bool isAudioLevel(GstElement *element)
     return g_object_get_data(G_OBJECT(element), kAudioLevelKey) != nullptr;
 }
 
+// Any thread that builds a chain. The chains try their modules at every
+// open: each refusal goes to the log once.
+void reportRefusedModule(const QString &why)
+{
+    static QMutex mutex;
+    static QSet<QString> told;
+    const QMutexLocker lock(&mutex);
+    if (told.contains(why))
+        return;
+    told.insert(why);
+    qWarning("filter module not loaded: %s", qUtf8Printable(why));
+}
+
 }  // namespace
 
 GstElement *CreateFilter(const char *classId, const char *graphName)
@@ -189,7 +207,12 @@ bool CreateFilterFromModule(const QString &modulePath, const char *classId, GstE
     *filter = nullptr;
     if (!QFileInfo(modulePath).isFile())
         return false;
-    void *module = dlopen(modulePath.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
+    if (const QString why = ModuleDistrust(modulePath, ::geteuid()); !why.isEmpty()) {
+        reportRefusedModule(why);
+        return false;
+    }
+    const QString checked = QFileInfo(modulePath).canonicalFilePath();
+    void *module = dlopen(QFile::encodeName(checked).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!module)
         return false;
     const auto moduleClass = moduleClasses().find(classId);

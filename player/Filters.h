@@ -16,8 +16,10 @@ GstElement *CreateMeasuringRenderer(const char *graphName);
 
 // A filter made from a module in the program's Codecs folder: a shared
 // object that exports the GStreamer plugin holding the class's element (its
-// gst_plugin_<name>_get_desc). False when the file is missing or cannot be
-// loaded; throws FilterModuleError when it loads but yields no filter.
+// gst_plugin_<name>_get_desc). False when the file is missing, cannot be
+// loaded, or others than the station's user and root could have changed it
+// (ModuleDistrust; the log says which); throws FilterModuleError when it
+// loads but yields no filter.
 struct FilterModuleError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };

@@ -40,6 +40,28 @@ TEST_F(LibraryFixture, NewFileGetsTheFourTablesAndAssignedIdentifiers)
     EXPECT_EQ(dm->ClipBase().rowCount(), 2);
 }
 
+// The file holds the password hashes: other users can neither read nor change it.
+TEST(LibraryFile, OnlyItsOwnerReadsIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ClipBaseM.dat"));
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                           QFileDevice::ReadOther | QFileDevice::WriteOther;
+    {
+        TDM dm(path);
+        ASSERT_TRUE(dm.connected());
+    }
+    EXPECT_EQ(QFile::permissions(path) & (ownerOnly | others), ownerOnly) << "a new file";
+
+    ASSERT_TRUE(QFile::setPermissions(path, ownerOnly | others));
+    {
+        TDM dm(path);
+        ASSERT_TRUE(dm.connected());
+    }
+    EXPECT_EQ(QFile::permissions(path) & (ownerOnly | others), ownerOnly) << "a file an older station made";
+}
+
 TEST(LibraryFile, NotADatabaseIsLeftUntouched)
 {
     QTemporaryDir dir;

@@ -63,16 +63,33 @@ TEST_F(Operators, AutomaticLoginMarksAtMostOneAccount)
     EXPECT_EQ(user, QStringLiteral("admin"));
     EXPECT_EQ(rights, 1);
 
-    EXPECT_FALSE(dm->SetAutoLogin(QStringLiteral("admin"), QStringLiteral("wrong"), true));
-    EXPECT_EQ(autoRows(), 0) << "the flag is cleared first, whatever follows";
+    // A mistyped password changes nothing: the station still logs in by itself.
+    for (const char *password : {"wrong", ""})
+        EXPECT_FALSE(dm->SetAutoLogin(QStringLiteral("O'Neil"), QString::fromLatin1(password), true));
+    EXPECT_FALSE(dm->SetAutoLogin(QStringLiteral("nobody"), QStringLiteral("s3cret"), true));
+    ASSERT_TRUE(dm->GetAutoLogin(user, rights));
+    EXPECT_EQ(user, QStringLiteral("admin"));
 
-    dm->SetAutoLogin(QStringLiteral("admin"), QStringLiteral("s3cret"), true);
-    EXPECT_FALSE(dm->SetAutoLogin(QStringLiteral("admin"), QStringLiteral("s3cret"), false));
+    EXPECT_TRUE(dm->SetAutoLogin(QString(), QString(), false));
     EXPECT_EQ(autoRows(), 0);
 
     // Two flagged rows can only come from outside edits; neither logs in.
     ASSERT_TRUE(sql(QStringLiteral("UPDATE Operator SET isAuto = 1")));
     EXPECT_FALSE(dm->GetAutoLogin(user, rights));
+}
+
+// Clearing the old mark and setting the new one happen together or not at all.
+TEST_F(Operators, AutomaticLoginChangesInOneStep)
+{
+    ASSERT_TRUE(dm->SetAutoLogin(QStringLiteral("admin"), QStringLiteral("s3cret"), true));
+    ASSERT_TRUE(sql(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF isAuto ON Operator "
+                                   "WHEN NEW.isAuto = 1 BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
+    EXPECT_FALSE(dm->SetAutoLogin(QStringLiteral("O'Neil"), QStringLiteral("it's me"), true));
+    EXPECT_TRUE(dm->lastError().contains(QStringLiteral("disk full"))) << dm->lastError().toStdString();
+    QString user;
+    int rights = -1;
+    ASSERT_TRUE(dm->GetAutoLogin(user, rights)) << "the old mark stays";
+    EXPECT_EQ(user, QStringLiteral("admin"));
 }
 
 TEST_F(Operators, AccountChangesAndTheirFailures)

@@ -8,10 +8,15 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QSqlQuery>
 #include <QTabBar>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -80,6 +85,22 @@ protected:
         QDropEvent event(at, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(list->viewport(), &event);
     }
+
+    // A right click on the clip grid, then a click on the item of the menu that opens.
+    void chooseFromClipMenu(const char *item)
+    {
+        auto *grid = child<ClipGridView>("dxDBGridClip");
+        const QPoint at(10, 10);
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(grid->viewport(), &click);
+        auto *menu = child<QMenu>("PM_ClipManage");
+        ASSERT_TRUE(menu->isVisible());
+        QAction *action = menu->findChild<QAction *>(QString::fromLatin1(item));
+        ASSERT_TRUE(action) << item;
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        if (menu->isVisible())
+            menu->hide();
+    }
 };
 
 }  // namespace
@@ -135,6 +156,7 @@ TEST_F(ClipPaneTest, AddIconAppendsTheCurrentClipAndMovesTheGridOn)
 
 TEST_F(ClipPaneTest, ClipMenuCommands)
 {
+    station.params.Popedom = 1;
     auto *pane = child<ClipPane>("PanelClips");
     ASSERT_TRUE(pane);
     auto *tabs = child<QTabBar>("TabCtrlClipTypes");
@@ -156,4 +178,58 @@ TEST_F(ClipPaneTest, ClipMenuCommands)
     pane->ID_DelOne->trigger();
     EXPECT_EQ(dm->ClipBase().rowCount(), 2);
     EXPECT_EQ(dm->ClipBase().currentClip().ClipName, QStringLiteral("c"));
+}
+
+// An ordinary user plays clips but does not change the library: every item of
+// the clip menu, and the double click that edits a clip, is refused with the
+// message of the other editing windows, before anything is asked or opened.
+TEST_F(ClipPaneTest, LibraryChangesNeedASuperUser)
+{
+    form->resize(1200, 900);
+    QCoreApplication::processEvents();
+    station.params.Popedom = 0;
+    messages.shown.clear();  // what the start said
+    int filesChosen = 0;
+    library.chooseFiles = [&](QWidget *, bool, const QString &) {
+        ++filesChosen;
+        return QStringList{root.filePath(QStringLiteral("a.mpg"))};
+    };
+    QStringList windowsOpened;  // what a refused command opened anyway; closed at once
+    QTimer closer;
+    closer.setInterval(5);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            windowsOpened << QString::fromLatin1(modal->metaObject()->className());
+            modal->close();
+        }
+    });
+    closer.start();
+
+    auto *tabs = child<QTabBar>("TabCtrlClipTypes");
+    const char *items[] = {"ID_AddOne", "ID_DelOne", "ID_Edit", "ID_AddMult", "ID_Clear"};
+    for (int tab : {0, 2}) {
+        tabs->setCurrentIndex(tab);
+        dm->ClipBase().setCurrentRow(0);
+        for (const char *item : items)
+            chooseFromClipMenu(item);
+    }
+    auto *grid = child<ClipGridView>("dxDBGridClip");
+    const QPoint onFirstRow = grid->visualRect(grid->model()->index(0, grid->columnsModel()->columnOf(1))).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, onFirstRow);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, onFirstRow);
+
+    const QString refused = QStringLiteral("用户权限不够,不能进行操作!");
+    EXPECT_EQ(messages.count(refused), 11);
+    EXPECT_EQ(int(messages.shown.size()), 11) << "no question, no other warning";
+    EXPECT_EQ(windowsOpened, QStringList());
+    EXPECT_EQ(filesChosen, 0);
+    tabs->setCurrentIndex(0);
+    EXPECT_EQ(dm->ClipBase().rowCount(), 5);
+
+    // A super user clears the whole library from the first tab.
+    station.params.Popedom = 1;
+    messages.answer = true;
+    chooseFromClipMenu("ID_Clear");
+    EXPECT_EQ(messages.count(QStringLiteral("是否要清空当前类型素节目？")), 1);
+    EXPECT_EQ(dm->ClipBase().rowCount(), 0);
 }

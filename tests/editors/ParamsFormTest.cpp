@@ -185,7 +185,8 @@ TEST_F(ParamsForm, WrongAutoLoginCredentialsKeepTheDialogOpenAndStoreNothing)
     EXPECT_TRUE(form->EditAutoPassword->text().isEmpty());
     EXPECT_EQ(readFile(configFile()), before);
     EXPECT_FALSE(station.params.ShieldkeyFlag);
-    EXPECT_FALSE(accountIsAuto("admin")) << "no account keeps the flag until a confirmation succeeds";
+    EXPECT_TRUE(accountIsAuto("admin")) << "the accounts change only when the dialog is confirmed";
+    EXPECT_TRUE(station.params.AutoLogin);
 
     // Unticked, every account loses the flag and the dialog closes.
     form->CB_AutoLogin->setChecked(false);
@@ -193,6 +194,29 @@ TEST_F(ParamsForm, WrongAutoLoginCredentialsKeepTheDialogOpenAndStoreNothing)
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_FALSE(station.params.AutoLogin);
     EXPECT_FALSE(accountIsAuto("night"));
+}
+
+// A mistyped password and "取消": the next start still logs in by itself.
+TEST_F(ParamsForm, CancelAfterAMistypedPasswordKeepsTheAutomaticLogin)
+{
+    ASSERT_TRUE(dm->SetAutoLogin(QStringLiteral("admin"), QStringLiteral("s3cret"), true));
+    start();
+    open();
+    EXPECT_TRUE(form->CB_AutoLogin->isChecked());
+    form->EditAutoUser->setText(QStringLiteral("admin"));
+    form->EditAutoPassword->setText(QStringLiteral("s3cert"));
+    form->BtnOK->click();
+    EXPECT_EQ(messages.count(kWrongAutoLogin), 1);
+    form->BtnCancel->click();
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+
+    form.reset();
+    start();
+    EXPECT_TRUE(station.params.AutoLogin);
+    EXPECT_EQ(station.params.AutoUser, QStringLiteral("admin"));
+    EXPECT_EQ(station.params.Popedom, 1);
+    open();
+    EXPECT_TRUE(form->CB_AutoLogin->isChecked());
 }
 
 TEST_F(ParamsForm, SearchPathsAddOnceKeepMissingFoldersAndDeleteOnlyTheSelection)
