@@ -178,6 +178,32 @@ QWidget *buildAutoPage(QWidget *parent)
     return page;
 }
 
+// What the operator must hear of the channel: a clip that does not open, an
+// as-run log that cannot be written. Shown only while there is something to
+// say; the hidden labels hold the texts it is made of, so that the language
+// file carries them.
+QWidget *buildAlert(QWidget *panel)
+{
+    auto *alert = new QLabel(panel);
+    alert->setObjectName(QStringLiteral("LabelAlert"));
+    alert->setWordWrap(true);
+    alert->setTextFormat(Qt::PlainText);
+    QPalette palette = alert->palette();
+    palette.setColor(QPalette::WindowText, Qt::red);
+    alert->setPalette(palette);
+    QFont font = alert->font();
+    font.setBold(true);
+    alert->setFont(font);
+    alert->hide();
+    for (const auto &[name, text] : {std::pair{"LabelOpenFailed", "节目文件无法打开：%1（已失败 %2 次）"},
+                                     std::pair{"LabelAsRunFailed", "播出记录无法写入：%1"}}) {
+        auto *part = new QLabel(QString::fromUtf8(text), alert);
+        part->setObjectName(QString::fromLatin1(name));
+        part->hide();
+    }
+    return alert;
+}
+
 void setColumn(QWidget *panel, const char *list, int column, int width)
 {
     if (auto *view = panel->findChild<QTreeWidget *>(QString::fromLatin1(list)))
@@ -195,6 +221,7 @@ QWidget *BuildChannelPanel()
     layout->setSpacing(2);
 
     layout->addWidget(buildStatusBar(panel));
+    layout->addWidget(buildAlert(panel));
     auto *pages = new QTabWidget(panel);
     pages->setObjectName(QStringLiteral("PC_PlayerCtrl"));
     pages->addTab(buildManualPage(pages), QStringLiteral("手动播放"));

@@ -136,9 +136,26 @@ void ChannelPagesView::statusChanged(int channel)
     } else {
         c.StatusBar1->setPanelText(13, runtime.lastFileShown);
     }
+    showAlert(c, runtime);
     const QSignalBlocker quietTrack(c.CB_AudioChannel);
     c.CB_AudioChannel->setCurrentIndex(runtime.audioTrack >= 0 && runtime.audioTrack < 3 ? runtime.audioTrack : 0);
     c.TB_Pos->setMaximum(int(std::clamp<qint64>(runtime.positionRange, 1, INT_MAX)));
+}
+
+// The texts come from the page's hidden labels, which carry the language's.
+void ChannelPagesView::showAlert(const TChannelControls &c, const ChannelRuntime &runtime)
+{
+    if (!c.LabelAlert)
+        return;
+    QStringList lines;
+    if (!runtime.failedOpens.empty() && c.LabelOpenFailed) {
+        const AsRunEntry failing = runtime.failedOpens.last();
+        lines << c.LabelOpenFailed->text().arg(failing.file, QString::number(failing.attempts));
+    }
+    if (!runtime.unwritableAsRun.isEmpty() && c.LabelAsRunFailed)
+        lines << c.LabelAsRunFailed->text().arg(runtime.unwritableAsRun);
+    c.LabelAlert->setText(lines.join(QLatin1Char('\n')));
+    c.LabelAlert->setVisible(!lines.isEmpty());
 }
 
 int ChannelPagesView::volumeBar(int channel) const

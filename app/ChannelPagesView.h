@@ -8,6 +8,7 @@
 
 class OperatorMessages;
 class PlayoutCore;
+struct ChannelRuntime;
 class QWidget;
 
 // Shows the playout core's state on the channel pages: the three lists with
@@ -30,6 +31,8 @@ public:
     int volumeBar(int channel) const override;
 
 private:
+    void showAlert(const TChannelControls &c, const ChannelRuntime &runtime);
+
     QWidget *window_;
     OperatorMessages &messages_;
     const std::vector<TChannelControls> &controls_;

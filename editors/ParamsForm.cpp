@@ -146,6 +146,13 @@ void TParamsForm::buildParamsPage()
     EditAutoPassword->setMaxLength(kFieldLength);
     EditAutoPassword->setEchoMode(QLineEdit::Password);
     CB_ShieldKey = named(new QCheckBox(QStringLiteral("屏蔽系统热键"), GB_System), "CB_ShieldKey");
+    // The warnings when the start-up entry cannot be written or deleted; only their texts are used.
+    autoRunNotCreated_ = named(new QLabel(QStringLiteral("未能创建开机自动加载项，系统启动时不会自动运行本程序！"), GB_System),
+                               "LabelAutoRunNotCreated");
+    autoRunNotCreated_->hide();
+    autoRunNotRemoved_ = named(new QLabel(QStringLiteral("未能删除开机自动加载项，系统启动时仍会自动运行本程序！"), GB_System),
+                               "LabelAutoRunNotRemoved");
+    autoRunNotRemoved_->hide();
     auto *userLabel = new QLabel(QStringLiteral("用户名："), GB_System);  // the edits' own labels
     userLabel->setBuddy(EditAutoUser);
     auto *passwordLabel = new QLabel(QStringLiteral("密码："), GB_System);
@@ -417,12 +424,8 @@ void TParamsForm::BtnOKClick()
     const StationParameters edited = parameters();
     ApplyStationParameters(edited, station);
 
-    if (services_.startupShortcut) {
-        if (edited.startWithSystem)
-            services_.startupShortcut(2);
-        else
-            services_.startupShortcut(1);
-    }
+    if (services_.startupShortcut && !services_.startupShortcut(edited.startWithSystem ? 2 : 1))
+        warn((edited.startWithSystem ? autoRunNotCreated_ : autoRunNotRemoved_)->text());
     if (!SaveStationParameters(station, edited.shutdown))
         warn(QStringLiteral("参数未能写入配置文件：") + station.paths.configFile());
     accept();

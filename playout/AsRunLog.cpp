@@ -145,7 +145,8 @@ QByteArray AsRunLine(const AsRunEntry &entry)
                              entry.source == AsRunSource::Schedule ? QStringLiteral("schedule") : QStringLiteral("playlist"),
                              QString::number(entry.row),
                              csvField(entry.setTime),
-                             AsRunEndingText(entry.ending)};
+                             entry.attempts > 1 ? QStringLiteral("%1 (%2 attempts)").arg(AsRunEndingText(entry.ending)).arg(entry.attempts)
+                                                : AsRunEndingText(entry.ending)};
     return fields.join(QLatin1Char(',')).toUtf8() + "\r\n";
 }
 

@@ -31,6 +31,7 @@ struct AsRunEntry {
     int row = -1;
     QString setTime;  // the set time of a timed schedule entry; empty otherwise
     AsRunEnding ending = AsRunEnding::PlayedOut;
+    int attempts = 1;  // a clip that failed to open: the failed opens the line stands for
 };
 
 QString AsRunEndingText(AsRunEnding ending);

@@ -2,6 +2,7 @@
 // the entry that would be on air by now at the position it would have
 // reached, and an entry that stopped the station twice within a minute is
 // skipped as a file that does not open would be.
+#include "data/Configuration.h"
 #include "data/ScheduleTime.h"
 #include "platform/Clock.h"
 #include "playout/AsRunLog.h"
@@ -39,7 +40,11 @@ ClipOrigin PlayoutCore::scheduleOrigin(int c, const PlayRequest &request, AsRunE
 bool PlayoutCore::playNoted(int c, EntryOnAir entry, const QString &overlayText, int clipId, int track,
                             const ClipOrigin &origin, qint64 startAtMs)
 {
-    RunRecord *runRecord = services_.runRecord;
+    // A file that is not there is never opened, so it cannot stop the station
+    // while it opens: the record stays as it is and the disk is left alone.
+    RunRecord *runRecord = services_.runRecord && !ResolveMediaFile(*services_.station, entry.file).isEmpty()
+                               ? services_.runRecord
+                               : nullptr;
     const std::optional<EntryOnAir> before = runRecord ? runRecord->onAir(c) : std::nullopt;
     entry.name = origin.name;
     if (runRecord)

@@ -95,7 +95,7 @@ bool PlayoutCore::PlayClipFile(int c, const QString &file, const QString &overla
     if (resolved.isEmpty()) {
         settleAsRun(c);
         asRun.firstFrame = asRun.lastFrame = services_.clock->now();
-        logAsRun(c, asRun);
+        failedToOpen(c, asRun);
         return false;
     }
     asRun.file = resolved;
@@ -104,6 +104,7 @@ bool PlayoutCore::PlayClipFile(int c, const QString &file, const QString &overla
     player->SetAudioTrack(runtime.audioTrack);
     bool started = false;
     if (player->Open(resolved) >= 0) {
+        endFailedOpens(c);
         player->SetVolume(services_.view->volumeBar(c));
         if (services_.overlay)
             services_.overlay->SetScrollBackColor(player->OverlayColorKey());
@@ -138,7 +139,7 @@ bool PlayoutCore::PlayClipFile(int c, const QString &file, const QString &overla
     if (!started) {
         settleAsRun(c);
         asRun.firstFrame = asRun.lastFrame = services_.clock->now();
-        logAsRun(c, asRun);
+        failedToOpen(c, asRun);
     }
     runtime.lastFileShown = QFileInfo(resolved).completeBaseName();
     if (services_.store && clipId != -1)
@@ -158,6 +159,7 @@ void PlayoutCore::CloseChannel(int c)
     if (services_.runRecord)
         services_.runRecord->noteOffAir(c);
     settleAsRun(c);
+    endFailedOpens(c);
     runtime.lastFileShown.clear();
     runtime.positionRange = 1;
     record(c).ClipOsd.clear();
@@ -189,6 +191,7 @@ void PlayoutCore::EndAsRun()
         if (channel(c).leaving)
             logAsRun(c, *channel(c).leaving);
         channel(c).leaving.reset();
+        endFailedOpens(c);
     }
 }
 
@@ -254,10 +257,42 @@ void PlayoutCore::prepareNext(int c, const QDateTime &now)
                             wanted.startAt);
 }
 
-// A log that cannot be written must not stop the channel; the clip plays on regardless.
+// A log that cannot be written must not stop the channel; the clip plays on
+// regardless, and the channel page tells the operator until a line is written again.
 void PlayoutCore::logAsRun(int c, const AsRunEntry &entry)
 {
-    AppendAsRun(AsRunFileName(*services_.station, c, entry.firstFrame.date()), entry);
+    const QString path = AsRunFileName(*services_.station, c, entry.firstFrame.date());
+    const QString unwritable = AppendAsRun(path, entry) ? QString() : path;
+    ChannelRuntime &runtime = channel(c);
+    if (unwritable != runtime.unwritableAsRun) {
+        runtime.unwritableAsRun = unwritable;
+        services_.view->statusChanged(c);
+    }
+}
+
+void PlayoutCore::failedToOpen(int c, const AsRunEntry &attempt)
+{
+    if (channel(c).failedOpens.fail(attempt, services_.clock->now().toMSecsSinceEpoch()))
+        logAsRun(c, attempt);
+    services_.view->statusChanged(c);
+}
+
+void PlayoutCore::endFailedOpens(int c)
+{
+    ChannelRuntime &runtime = channel(c);
+    if (runtime.failedOpens.empty())
+        return;
+    for (const AsRunEntry &line : runtime.failedOpens.end())
+        logAsRun(c, line);
+    services_.view->statusChanged(c);
+}
+
+// A request of the play queue is never retried, so it goes at once; only the
+// playlist, the channel's own or the filler of its schedule, tries again.
+bool PlayoutCore::retryWaits(int c, qint64 nowMs) const
+{
+    const ChannelRuntime &runtime = channel(c);
+    return runtime.failedOpens.waiting(nowMs) && (!record(c).AutoSchedule || runtime.queue.isEmpty());
 }
 
 void PlayoutCore::playSignalOff(int c)

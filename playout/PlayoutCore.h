@@ -3,6 +3,7 @@
 #include "data/ScheduleList.h"
 #include "data/Station.h"
 #include "playout/AsRunLog.h"
+#include "playout/FailedOpens.h"
 #include "playout/ManualListStore.h"
 #include "playout/ManualPlaylist.h"
 #include "playout/NextClip.h"
@@ -43,6 +44,8 @@ struct ChannelRuntime {
     std::optional<AsRunEntry> leaving;  // ended, waiting for the output's change to go to the as-run log
     NextClip prepared;                  // what the player was last asked to prepare
     qint64 nextDecisionMs = 0;          // when to look again at what comes next
+    FailedOpens failedOpens;            // since the last clip that started; the channel page tells the operator
+    QString unwritableAsRun;            // the as-run file the last line could not be written to; empty when it was written
 };
 
 // Who asked for a clip, for the as-run log, and how the clip it replaces ends.
@@ -141,6 +144,11 @@ private:
     // The clip on air (if any) leaves the air now and goes to the as-run log.
     void endOnAir(int c, AsRunEnding ending);
     void logAsRun(int c, const AsRunEntry &entry);
+    // A clip could not be opened; the run of failures ends when a clip starts or the channel stops.
+    void failedToOpen(int c, const AsRunEntry &attempt);
+    void endFailedOpens(int c);
+    // The end of a clip waits while the playlist that failed is not to be tried again yet.
+    bool retryWaits(int c, qint64 nowMs) const;
     // The clip that left goes to the as-run log once the output has changed clips.
     void settleAsRun(int c);
     void prepareNext(int c, const QDateTime &now);

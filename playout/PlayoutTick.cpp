@@ -109,7 +109,7 @@ void PlayoutCore::tickChannel(int c, const QDateTime &now)
         }
     }
 
-    if (runtime.player->MediaState() == F_ENDED)
+    if (runtime.player->MediaState() == F_ENDED && !retryWaits(c, nowMs))
         clipEnded(c);
     settleAsRun(c);
     prepareNext(c, now);
@@ -138,6 +138,7 @@ void PlayoutCore::hdOverlays(int c, const QDateTime &now)
         channel(c).prepared = {};
         channel(c).nextDecisionMs = 0;
         settleAsRun(c);
+        endFailedOpens(c);
         overlay.SetFullScreenOSDRm(true);
         overlay.LoadLogoFileOSDRm(0, 0, output.width(), output.height(), rec.StopTVFile);
         overlay.ClearBufferRmOSDRm();

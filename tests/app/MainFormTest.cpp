@@ -162,6 +162,16 @@ TEST_F(MainFormFixture, CloseAsksAndSavesTheStation)
     EXPECT_EQ(cardOverlay.calls.back().op, FakeCardOverlay::Op::Free);
 }
 
+TEST_F(MainFormFixture, CloseTellsTheOperatorWhenTheStationCannotBeSaved)
+{
+    create(oneMonitor());
+    show();
+    ASSERT_TRUE(QDir().mkpath(station.paths.configFile()));  // a folder where the file should be
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(messages.count(QStringLiteral("参数未能写入配置文件：") + station.paths.configFile()), 1);
+    EXPECT_EQ(messages.shown.back().caption, station.agent.SoftName);
+}
+
 TEST_F(MainFormFixture, CloseRequestClosesWithoutTheQuestion)
 {
     create(twoMonitors());

@@ -117,6 +117,24 @@ TEST_F(ParamsForm, EveryFieldSurvivesTheNextStart)
     EXPECT_FALSE(autostart().exists());
 }
 
+// A start-up entry that cannot be written is not passed over in silence; the
+// rest of the settings are stored all the same.
+TEST_F(ParamsForm, StartUpEntryThatCannotBeWrittenIsReported)
+{
+    writeFile(dir.filePath(QStringLiteral("autostart")), "a file where the folder should be");
+    start();
+    open();
+    form->CB_AutoRun->setChecked(true);
+    form->CB_ShieldKey->setChecked(true);
+    form->BtnOK->click();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].kind, QStringLiteral("warning"));
+    EXPECT_EQ(messages.shown[0].caption, QStringLiteral("系统参数设置"));
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("未能创建开机自动加载项，系统启动时不会自动运行本程序！"));
+    EXPECT_TRUE(station.params.ShieldkeyFlag);
+}
+
 TEST_F(ParamsForm, ConfirmingUnchangedRewritesTheSameValuesWithHdOutput)
 {
     writeFile(configFile(), "[Common]\r\nChannels=2\r\nPlayMode=0\r\nScheduleClean=1\r\n"

@@ -1,5 +1,8 @@
 #include "PlayoutFixture.h"
 
+#include "playout/AsRunLog.h"
+#include "playout/RunRecord.h"
+
 class ManualPlaylistCommands : public PlayoutFixture {
 protected:
     void SetUp() override
@@ -149,4 +152,82 @@ TEST_F(ManualPlaylistCommands, NoOutputDeviceWarnsOnEveryPlay)
     core->PlayManualEntry(0, 0);
     EXPECT_EQ(view.warnings, QStringList{"没有检测到输出设备！"});
     EXPECT_TRUE(player().opened.isEmpty());
+}
+
+// The media share goes offline under a looping entry: ten seconds of ticks
+// write one as-run line and leave the run record alone; the entry is still
+// tried, and once the file is back it plays within a few seconds, and the run
+// of failures is closed in the log with its count.
+TEST_F(PlayoutFixture, MissingLoopedFileIsRetriedAFewTimesAndLoggedOnce)
+{
+    makeStation();
+    addManual(0, 1, "Loop", 1);
+    const QString recordFile = root.filePath("sys/RunState.json");
+    RunRecord runRecord(recordFile, clock.now());
+    PlayoutCore::Services services = coreServices();
+    services.runRecord = &runRecord;
+    core = std::make_unique<PlayoutCore>(services, std::vector<ChannelPlayer *>{&player()});
+    core->LoadManualList(0);
+    core->channel(0).manual.select(0);
+    core->PlaySelectedEntry(0);
+    ASSERT_EQ(player().state, F_PLAYING);
+
+    const QString file = media("Loop.mpg");
+    ASSERT_TRUE(QFile::remove(file));
+    endClip();
+    const QString asRun = AsRunFileName(station, 0, clock.now().date());
+    auto logLines = [&] {
+        QFile log(asRun);
+        return log.open(QIODevice::ReadOnly) ? log.readAll().trimmed().split('\n') : QList<QByteArray>();
+    };
+    // The record is rewritten whole on every change: one that reappears after a tick was written in it.
+    int ticksWritingTheRecord = 0;
+    for (int tick = 0; tick < 100; ++tick) {
+        QFile::remove(recordFile);
+        clock.advanceMSecs(100);
+        core->Tick();
+        ticksWritingTheRecord += QFile::exists(recordFile);
+    }
+    EXPECT_EQ(logLines().size(), 3) << "header, played out, one failure";
+    EXPECT_LE(ticksWritingTheRecord, 2);
+
+    media("Loop.mpg");
+    const QDateTime back = clock.now();
+    while (player().opened.size() < 2 && back.msecsTo(clock.now()) < 10000) {
+        clock.advanceMSecs(100);
+        core->Tick();
+    }
+    ASSERT_EQ(player().opened.size(), 2);
+    EXPECT_LE(back.msecsTo(clock.now()), 5100) << "the pauses stay a few seconds";
+    EXPECT_EQ(player().state, F_PLAYING);
+    const QList<QByteArray> lines = logLines();
+    ASSERT_EQ(lines.size(), 4);
+    const QStringList first = QString::fromUtf8(lines[2].trimmed()).split(',');
+    const QStringList close = QString::fromUtf8(lines[3].trimmed()).split(',');
+    EXPECT_EQ(first[3], file);
+    EXPECT_EQ(first[7], QStringLiteral("failed to open"));
+    EXPECT_EQ(close[0], first[0]) << "the close spans the run from its first failure";
+    EXPECT_EQ(close[3], file);
+    const QString count = close[7].section(' ', 3, 3).mid(1);
+    EXPECT_EQ(close[7], QStringLiteral("failed to open (%1 attempts)").arg(count));
+    EXPECT_GE(count.toInt(), 3) << "the loop is still tried";
+    EXPECT_LE(count.toInt(), 10);
+}
+
+// Entries that are gone are still skipped one a tick on the way to one that
+// plays: only a clip that failed before in the run waits to be tried again.
+TEST_F(ManualPlaylistCommands, GoneEntriesAreSkippedOneATick)
+{
+    ASSERT_TRUE(QFile::remove(media("News 2.mpg")));
+    ASSERT_TRUE(QFile::remove(media("Weather.mpg")));
+    core->channel(0).manual.select(2);
+    core->PlaySelectedEntry(0);
+    ASSERT_EQ(player().state, F_PLAYING);
+    endClip();
+    for (int tick = 0; tick < 3; ++tick) {
+        clock.advanceMSecs(100);
+        core->Tick();
+    }
+    EXPECT_EQ(player().opened, QStringList({media("Sport.mpg"), media("Sport.mpg")}));
+    EXPECT_EQ(player().state, F_PLAYING);
 }
