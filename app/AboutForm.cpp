@@ -1,6 +1,7 @@
 #include "app/AboutForm.h"
 
 #include "i18n/Multilanguage.h"
+#include "RavelleVersion.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -22,6 +23,12 @@ TAboutForm::TAboutForm(const QString &productName, const QString &aboutText, con
     app->setFont(bold);
     layout->addWidget(app);
 
+    // The caption is the hint with the program's version in place of %s.
+    auto *version = new QLabel(QStringLiteral("版本 %s"), this);
+    version->setObjectName(QStringLiteral("LabelVersion"));
+    version->setToolTip(QStringLiteral("版本 %s"));
+    layout->addWidget(version);
+
     auto *panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("PanelMain"));
     auto *panelLayout = new QVBoxLayout(panel);
@@ -39,6 +46,7 @@ TAboutForm::TAboutForm(const QString &productName, const QString &aboutText, con
 
     AttachMultilanguage(this, programDir);
     app->setText(productName);
+    version->setText(version->toolTip().replace(QLatin1String("%s"), QStringLiteral(RAVELLE_VERSION)));
     memo->setPlainText(aboutText.isEmpty() ? QStringLiteral("多路硬盘播出系统专业版") : aboutText);
     panel->setVisible(memo->document()->blockCount() > 0 && !memo->toPlainText().isEmpty());
 }

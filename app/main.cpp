@@ -32,6 +32,7 @@
 #include "player/CardDecoder.h"
 #include "player/DSVodPlayer.h"
 #include "player/DecoderPresets.h"
+#include "RavelleVersion.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -41,6 +42,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -76,11 +78,16 @@ AutostartEntry::Environment StationEnvironment()
 
 int main(int argc, char **argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("ravelle %s\n", RAVELLE_VERSION);
+        return 0;
+    }
     QApplication app(argc, argv);
     const SystemClock clock;
     Station &station = TheStation();
     PrepareStation(station, StationPathsFromEnvironment(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath()),
                    clock.now());
+    qputenv("VESTRA_INI", QFile::encodeName(station.paths.overlayLibraryConfigFile()));
     ThePinyinComponent().load(station.paths.libraryDir);
     // The last step of the start-up initialisation, before the single-instance check.
     WriteDecoderPresets();
@@ -98,7 +105,7 @@ int main(int argc, char **argv)
     for (const QString &log : MoveAsRunLogsOutOfScheduleFolders(station))
         std::fprintf(stderr, "ravelle: could not move the as-run log %s to its own folder\n", QFile::encodeName(log).constData());
 
-    MakeLanguageFolder(station.paths.programDir, station.paths.libraryDir);
+    MakeLanguageFolder(station.paths.programDir, station.paths.sharedDir);
     TSplashForm splash(station.agent.Splash, station.agent.SoftName);
     AttachMultilanguage(&splash, station.paths.programDir);
     splash.show();

@@ -11,11 +11,16 @@
 struct StationPaths {
     QString programDir;     // schedules, images, the database, the stop picture
     QString systemDir;      // Mult_Hd.ini and AgentInfo.ini
-    QString libraryDir;     // the program's own folder: its libraries and their settings files
+    QString libraryDir;     // the program's own libraries and helper programs (see ProgramLayout)
+    QString sharedDir;      // data shipped with the program: the language files
+    QString librarySettingsDir;  // where the libraries read their settings files; empty: libraryDir
 
     QString configFile() const { return systemDir + QStringLiteral("Mult_Hd.ini"); }
     QString brandingFile() const { return systemDir + QStringLiteral("AgentInfo.ini"); }
-    QString overlayLibraryConfigFile() const { return libraryDir + QStringLiteral("Vestra.ini"); }
+    QString overlayLibraryConfigFile() const
+    {
+        return (librarySettingsDir.isEmpty() ? libraryDir : librarySettingsDir) + QStringLiteral("Vestra.ini");
+    }
 };
 
 // Every process-wide record of the station: the channel table, the station

@@ -5,8 +5,8 @@
 #include "player/GraphPins.h"
 #include "player/Gst.h"
 #include "player/Splitter.h"
+#include "platform/ProgramLayout.h"
 
-#include <QCoreApplication>
 #include <QDir>
 
 namespace {
@@ -52,9 +52,9 @@ int finish(MediaGraph &graph, GstElement *splitter, int result, const WaitBudget
 
 QString CodecsFolder()
 {
-    QString home = qEnvironmentVariable("RAVELLE_HOME");
+    const QString home = qEnvironmentVariable("RAVELLE_HOME");
     if (home.isEmpty())
-        home = QCoreApplication::applicationDirPath();
+        return RunningProgramLayout().libraryDir + QStringLiteral("Codecs/");
     return QDir(home).absoluteFilePath(QStringLiteral("Codecs")) + QLatin1Char('/');
 }
 

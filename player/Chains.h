@@ -44,5 +44,5 @@ int BuildHdChain(ChainContext &player, const QString &fileName);
 int BuildCardMpegChain(ChainContext &player, const QString &fileName, int formatClass, int audioCount);
 int BuildCardAviChain(ChainContext &player, const QString &fileName);
 
-// The folder of filter modules: RAVELLE_HOME (or the program's folder) + "/Codecs/".
+// The folder of filter modules: RAVELLE_HOME (or the program's library folder, see ProgramLayout) + "/Codecs/".
 QString CodecsFolder();

@@ -39,20 +39,12 @@ make_demo_station() {
   "$root/build/station/ravelle-demo" "$demo" "$demo/sys"
 }
 
-# The stop picture that covers the output while no channel plays. Its
-# bottom-left pixel is the colour the overlay leaves out, so it gets a colour
-# of its own there and nowhere else.
+# The stop picture that covers the output while no channel plays.
 make_stop_picture() {
   local target="$1"
   [ -f "$target" ] && return 0
   command -v convert >/dev/null 2>&1 || return 0
-  local font=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc text=()
-  if [ -f "$font" ]; then
-    text=(-font "$font" -fill white -gravity center -pointsize 150 -annotate +0-60 '停播'
-      -pointsize 60 -annotate +0+120 'Ravelle demo station')
-  fi
-  convert -size 1920x1080 gradient:'#203a70-#0a1028' "${text[@]}" \
-    -fill '#010203' -draw 'point 0,1079' -type TrueColor "BMP3:$target" ||
+  "$root/scripts/stop-picture.sh" "$target" 'Ravelle demo station' ||
     echo "run.sh: could not make $target" >&2
 }
 

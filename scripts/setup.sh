@@ -16,6 +16,7 @@ packages=(
   libmediainfo-dev libjpeg62-turbo-dev libicu-dev libx11-dev ffmpeg
   clang libclang-rt-14-dev
   libsystemd-dev systemd
+  dpkg-dev lintian
 )
 
 missing=()

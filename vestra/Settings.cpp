@@ -8,6 +8,9 @@ namespace vestra {
 
 QString ownConfigPath()
 {
+    const QString configured = qEnvironmentVariable("VESTRA_INI");
+    if (!configured.isEmpty())
+        return configured;
     Dl_info info{};
     if (!dladdr(reinterpret_cast<void *>(&ownConfigPath), &info) || !info.dli_fname)
         return {};

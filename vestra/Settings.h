@@ -6,7 +6,8 @@
 
 namespace vestra {
 
-// The library's own file path with the extension replaced by ".ini"; the
+// The library's own file path with the extension replaced by ".ini", or the
+// file VESTRA_INI names, for a library installed where it may not write; the
 // crawl settings in it are read and written by ReadCrawlSettings and
 // WriteCrawlSettings, the same code the station writes them with.
 QString ownConfigPath();

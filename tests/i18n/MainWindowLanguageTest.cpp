@@ -8,6 +8,7 @@
 #include "controls/PanelStatusBar.h"
 #include "i18n/CommaText.h"
 #include "platform/ProfileFile.h"
+#include "RavelleVersion.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -224,6 +225,22 @@ TEST_F(MainWindowLanguage, AboutBoxTakesItsTextsBeforeTheProductName)
     TAboutForm about(QStringLiteral("Solvane"), QString(), root.filePath(QStringLiteral("prog/")));
     EXPECT_EQ(about.windowTitle(), QStringLiteral("About"));
     EXPECT_EQ(about.findChild<QLabel *>("LabelApp")->text(), QStringLiteral("Solvane"));
+}
+
+// The About box shows the program's version, in the words of the current language.
+TEST_F(MainWindowLanguage, AboutBoxShowsTheVersion)
+{
+    const QString version = QStringLiteral(RAVELLE_VERSION);
+    ASSERT_FALSE(version.isEmpty());
+    chooseLanguage("CHINESE_SIMPLIFIED");
+    {
+        TAboutForm about(QStringLiteral("Solvane"), QString(), root.filePath(QStringLiteral("prog/")));
+        EXPECT_EQ(about.findChild<QLabel *>("LabelVersion")->text(), QStringLiteral("版本 ") + version);
+    }
+    chooseLanguage("ENGLISH");
+    installShippedEnglish();
+    TAboutForm about(QStringLiteral("Solvane"), QString(), root.filePath(QStringLiteral("prog/")));
+    EXPECT_EQ(about.findChild<QLabel *>("LabelVersion")->text(), QStringLiteral("Version ") + version);
 }
 
 // In English no window that exists shows a designed Chinese text: the main
