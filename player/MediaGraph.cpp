@@ -71,6 +71,8 @@ void MediaGraph::markOrigin()
 {
     gint64 start = 0;
     origin_ = gst_element_query_position(pipeline_, GST_FORMAT_TIME, &start) && start > 0 ? start : 0;
+    if (!exactSeek_)
+        exactSeek_ = std::make_unique<ExactSeek>(pipeline_);
 }
 
 bool MediaGraph::position(gint64 &nanoseconds) const
@@ -84,8 +86,9 @@ bool MediaGraph::position(gint64 &nanoseconds) const
 bool MediaGraph::seek(gint64 nanoseconds)
 {
     finished_ = false;
-    return gst_element_seek_simple(pipeline_, GST_FORMAT_TIME, GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
-                                   nanoseconds + origin_);
+    if (!exactSeek_)
+        exactSeek_ = std::make_unique<ExactSeek>(pipeline_);
+    return exactSeek_->seek(nanoseconds + origin_);
 }
 
 bool MediaGraph::finished()

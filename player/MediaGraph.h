@@ -1,8 +1,11 @@
 #pragma once
 
+#include "player/ExactSeek.h"
+
 #include <gst/gst.h>
 
 #include <chrono>
+#include <memory>
 
 // One media graph: a pipeline with the filters of one chain. Owned by one
 // thread (the player's, i.e. the main thread); GStreamer's streaming threads
@@ -40,6 +43,7 @@ public:
     void markOrigin();
     bool duration(gint64 &nanoseconds) const;
     bool position(gint64 &nanoseconds) const;
+    // The first picture shown afterwards is the one at the position (see ExactSeek).
     bool seek(gint64 nanoseconds);
 
     // True once the stream has ended or failed; the graph itself stays as it is.
@@ -51,4 +55,5 @@ private:
     bool finished_ = false;
     bool leaveWindow_ = false;
     gint64 origin_ = 0;
+    std::unique_ptr<ExactSeek> exactSeek_;
 };

@@ -190,6 +190,39 @@ QString ColourClipFixture(ColourClip clip)
     return {};
 }
 
+QString CountedClipFixture(CountedClip clip)
+{
+    // Drawn two pixels a stripe and scaled up without smoothing, which is far
+    // quicker than drawing every pixel of the full picture.
+    const QStringList counter =
+        lavfi(QStringLiteral("color=c=black:size=%1x18:rate=%2:duration=6,format=gray,"
+                             "geq=lum='if(mod(floor(N/pow(2,floor(X/2))),2),235,16)',"
+                             "scale=352:288:flags=neighbor,format=yuv420p")
+                  .arg(2 * kCountedBits)
+                  .arg(kCountedRate));
+    const char *name = "";
+    const char *encoding = "";
+    switch (clip) {
+    case CountedClip::Mpeg2Ps:
+        name = "counted-mpeg2.mpg";
+        encoding = "-c:v mpeg2video -b:v 2M -c:a mp2 -ac 2 -b:a 128k -f dvd";
+        break;
+    case CountedClip::Mpeg2Ts:
+        name = "counted-mpeg2.ts";
+        encoding = "-c:v mpeg2video -b:v 2M -c:a mp2 -ac 2 -b:a 128k -f mpegts";
+        break;
+    case CountedClip::H264Ts:
+        name = "counted-h264.ts";
+        encoding = "-c:v libx264 -preset ultrafast -g 50 -pix_fmt yuv420p -c:a aac -b:a 96k -f mpegts";
+        break;
+    case CountedClip::H264Mp4:
+        name = "counted-h264.mp4";
+        encoding = "-c:v libx264 -preset ultrafast -g 50 -pix_fmt yuv420p -c:a aac -b:a 96k -f mp4";
+        break;
+    }
+    return produce(QString::fromLatin1(name), args({counter, silence("6"), split(encoding)}), false);
+}
+
 QString TextNamedLikeMedia(const QTemporaryDir &dir)
 {
     const QString path = dir.filePath(QStringLiteral("notes.mpg"));

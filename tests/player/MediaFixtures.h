@@ -35,5 +35,19 @@ enum class ColourClip {
     BlueMpeg2,      // MPEG-2 program stream 720x576 at 25, layer 2 audio, 10 s
 };
 QString ColourClipFixture(ColourClip clip);
+
+// Clips whose every picture shows its own frame number, in the formats the
+// station plays: 352x288 at 25 frames a second, 6 s, with a silent track.
+// The number is written as kCountedBits upright stripes, white for a 1 and
+// black for a 0, the lowest bit on the left, across the whole picture.
+enum class CountedClip {
+    Mpeg2Ps,  // MPEG-2 program stream, layer 2 audio
+    Mpeg2Ts,  // MPEG-2 in a transport stream, layer 2 audio
+    H264Ts,   // H.264 in a transport stream, AAC, a key frame every 2 s
+    H264Mp4,  // H.264 MP4, AAC, a key frame every 2 s
+};
+constexpr int kCountedBits = 11;
+constexpr int kCountedRate = 25;
+QString CountedClipFixture(CountedClip clip);
 // A longer version of a fixture (seconds long), for the benchmark.
 QString LongMediaFixture(Media media, int seconds);

@@ -40,15 +40,16 @@ bool SegmentStation::prepare(const QDateTime &setTime, int clipSeconds, QString 
     const QString prog = root_.filePath("prog/"), sys = root_.filePath("sys/");
     QDir().mkpath(prog + "media");
     QDir().mkpath(sys);
-    // H.264 in MP4: its index lets a seek land on the exact frame.
-    const QString clip = prog + "media/segments.mp4";
+    // An MPEG-2 program stream, the station's main format: it has no index,
+    // so a seek into it has to find its place by the stream's clock.
+    const QString clip = prog + "media/segments.mpg";
     const QString video = QStringLiteral("color=c=black:s=320x240:r=25:d=%1,format=gbrp,"
                                          "geq=r='30+100*mod(floor(T),3)':g='30+100*mod(floor(T/3),3)':b='30+70*floor(T/9)'")
                               .arg(clipSeconds);
     QProcess ffmpeg;
     ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", video, "-f", "lavfi", "-i",
-                            "anullsrc=r=48000:cl=stereo", "-c:v", "libx264", "-preset", "ultrafast", "-g", "12", "-pix_fmt",
-                            "yuv420p", "-c:a", "aac", "-t", QString::number(clipSeconds), "-f", "mp4", clip});
+                            "anullsrc=r=48000:cl=stereo", "-c:v", "mpeg2video", "-b:v", "2M", "-g", "12", "-pix_fmt",
+                            "yuv420p", "-c:a", "mp2", "-b:a", "128k", "-t", QString::number(clipSeconds), "-f", "dvd", clip});
     if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0) {
         *error = "ffmpeg: " + QString::fromUtf8(ffmpeg.readAllStandardError());
         return false;
