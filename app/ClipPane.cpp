@@ -5,6 +5,7 @@
 #include "editors/ClipGridView.h"
 #include "editors/ClipLibraryServices.h"
 #include "editors/ClipManageForm.h"
+#include "editors/ClipSearchField.h"
 #include "platform/OperatorMessages.h"
 
 #include <QAbstractItemView>
@@ -22,9 +23,11 @@ ClipPane::ClipPane(TDM &dm, ClipLibraryServices &library, QTabBar &types, std::f
       mayEdit_(std::move(mayEdit))
 {
     setObjectName(QStringLiteral("PanelClips"));
+    EditClipSearch = new ClipSearchField(dm_.ClipBase(), this);
     dxDBGridClip = new ClipGridView(dm_.ClipBase(), ClipGridLayout::Pane, this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(EditClipSearch);
     layout->addWidget(dxDBGridClip);
 
     PM_ClipManage = new QMenu(this);
@@ -41,14 +44,45 @@ ClipPane::ClipPane(TDM &dm, ClipLibraryServices &library, QTabBar &types, std::f
     item(ID_Clear, "ID_Clear", QStringLiteral("清空节目"), &ClipPane::ID_ClearClick);
 
     connect(dxDBGridClip, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { PM_ClipManage->popup(dxDBGridClip->viewport()->mapToGlobal(at)); });
+            [this](const QPoint &at) { popupFor(dxDBGridClip, &types_, dxDBGridClip->viewport()->mapToGlobal(at)); });
     connect(dxDBGridClip, &ClipGridView::rowActivated, this, &ClipPane::ID_EditClick);
     connect(&types_, &QTabBar::currentChanged, this, &ClipPane::TabCtrlClipTypesChange);
 }
 
+void ClipPane::popupFor(QWidget *grid, QTabBar *types, const QPoint &globalPos)
+{
+    targetGrid_ = grid;
+    targetTypes_ = types;
+    if (!grid || grid->window() == window()) {
+        PM_ClipManage->popup(globalPos);
+        return;
+    }
+    // A menu of the main window would be blocked behind another modal window: that window gets its own with the same commands.
+    auto *menu = new QMenu(grid->window());
+    menu->setObjectName(PM_ClipManage->objectName());
+    menu->addActions(PM_ClipManage->actions());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPos);
+}
+
+QWidget *ClipPane::owner() const
+{
+    return targetGrid_ ? targetGrid_->window() : window();
+}
+
 QString ClipPane::selectedType() const
 {
-    return types_.currentIndex() > 0 ? types_.tabText(types_.currentIndex()) : QString();
+    const QTabBar &types = targetGrid_ && targetTypes_ ? *targetTypes_ : types_;
+    return types.currentIndex() > 0 ? types.tabText(types.currentIndex()) : QString();
+}
+
+void ClipPane::widenColumnsFor1280()
+{
+    const std::pair<int, int> widths[] = {{ClipGridColumns::ClipNameColumn, 350},
+                                          {ClipGridColumns::AuthorColumn, 180},
+                                          {ClipGridColumns::ClipTypeColumn, 200}};
+    for (const auto &[source, width] : widths)
+        dxDBGridClip->setColumnWidth(dxDBGridClip->columnsModel()->columnOf(source), width);
 }
 
 void ClipPane::TabCtrlClipTypesChange()
@@ -69,15 +103,19 @@ void ClipPane::reportDatabaseError()
     QString error = dm_.lastError();
     if (error.isEmpty())
         error = dm_.ClipBase().lastError();
-    library_.messages->warning(window(), caption_(), QStringLiteral("The clip library could not be written: %1").arg(error));
+    library_.messages->warning(owner(), caption_(), QStringLiteral("The clip library could not be written: %1").arg(error));
 }
 
 void ClipPane::ID_AddOneClick()
 {
     if (!mayEdit_())
         return;
-    TClipManageForm editor(library_, ClipEditorState::Adding, selectedType(), window());
+    // The grid is in ClipID order while clips are added, so a new clip shows at its end.
+    TClipBase &clips = dm_.ClipBase();
+    clips.setIdOrder(true);
+    TClipManageForm editor(library_, ClipEditorState::Adding, selectedType(), owner());
     editor.exec();
+    clips.setIdOrder(false);
 }
 
 void ClipPane::ID_EditClick()
@@ -87,7 +125,7 @@ void ClipPane::ID_EditClick()
     TClipBase &clips = dm_.ClipBase();
     if (clips.rowCount() == 0 || clips.currentRow() < 0)
         return;
-    TClipManageForm editor(library_, ClipEditorState::Editing, clips.currentClip().ClipType, window());
+    TClipManageForm editor(library_, ClipEditorState::Editing, clips.currentClip().ClipType, owner());
     editor.exec();
 }
 
@@ -98,7 +136,7 @@ void ClipPane::ID_DelOneClick()
     TClipBase &clips = dm_.ClipBase();
     if (clips.rowCount() == 0 || clips.currentClipId() < 0)
         return;
-    if (!library_.messages->question(window(), caption_(), QStringLiteral("是否要删除当前数据？")))
+    if (!library_.messages->question(owner(), caption_(), QStringLiteral("是否要删除当前数据？")))
         return;
     const int row = clips.currentRow();
     if (!dm_.DeleteClip(clips.currentClipId()))
@@ -114,7 +152,7 @@ void ClipPane::ID_ClearClick()
     TClipBase &clips = dm_.ClipBase();
     if (clips.rowCount() == 0)
         return;
-    if (!library_.messages->question(window(), caption_(), QStringLiteral("是否要清空当前类型素节目？")))
+    if (!library_.messages->question(owner(), caption_(), QStringLiteral("是否要清空当前类型素节目？")))
         return;
     // Every clip the grid shows goes, or none does.
     std::vector<int> shown;
@@ -137,20 +175,23 @@ void ClipPane::ID_AddMultClick()
 {
     if (!mayEdit_())
         return;
+    QWidget *window = owner();
     const QString type = selectedType();
     if (type.isEmpty()) {
-        library_.messages->warning(window(), caption_(),
-                                   QStringLiteral("请选择具体节目类型,不能在全部节目类型里面添加！"));
+        library_.messages->warning(window, caption_(), QStringLiteral("请选择具体节目类型,不能在全部节目类型里面添加！"));
         return;
     }
     if (!library_.chooseFiles)
         return;
-    const QStringList files = library_.chooseFiles(window(), true, TDM::MediaFileFilter());
+    const QStringList files = library_.chooseFiles(window, true, TDM::MediaFileFilter());
     if (files.isEmpty())
         return;
-    const BulkAddReport report = RunBulkAdd(window(), dm_, library_.probe, PaneBulkAddRules(), type, files);
+    TClipBase &clips = dm_.ClipBase();
+    clips.setIdOrder(true);
+    const BulkAddReport report = RunBulkAdd(window, dm_, library_.probe, PaneBulkAddRules(), type, files);
+    clips.setIdOrder(false);
     if (const QString summary = BulkAddSummary(report); !summary.isEmpty())
-        library_.messages->information(window(), caption_(), summary);
+        library_.messages->information(window, caption_(), summary);
 }
 
 namespace {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
 class ClipGridView;
+class ClipSearchField;
 class QAbstractItemView;
 class OperatorMessages;
 class QAction;
@@ -14,8 +16,9 @@ struct ClipLibraryServices;
 class TDM;
 
 // The clip library part of the pane under the active channel page: the
-// shared clip grid, filtered by the clip-type tabs, and its pop-up commands
-// for keeping clips (add, delete, edit, bulk add, clear).
+// shared clip grid, filtered by the clip-type tabs and the search field, and
+// its pop-up commands for keeping clips (add, delete, edit, bulk add, clear).
+// The same commands serve the schedule designer's grid (popupFor).
 class ClipPane : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +28,7 @@ public:
     ClipPane(TDM &dm, ClipLibraryServices &library, QTabBar &types, std::function<QString()> caption,
              std::function<bool()> mayEdit, QWidget *parent = nullptr);
 
+    ClipSearchField *EditClipSearch = nullptr;
     ClipGridView *dxDBGridClip = nullptr;
     QMenu *PM_ClipManage = nullptr;
     QAction *ID_AddOne = nullptr;
@@ -37,6 +41,11 @@ public:
     void TabCtrlClipTypesChange();
     // Moves the grid one row on, as the down-arrow key does (it stays on the last row).
     void stepToNextClip();
+    // Pops the clip menu over another window's grid; its commands then belong
+    // to that window and take their type from its tabs.
+    void popupFor(QWidget *grid, QTabBar *types, const QPoint &globalPos);
+    // The grid's columns for a screen exactly 1280 pixels wide.
+    void widenColumnsFor1280();
 
     void ID_AddOneClick();
     void ID_DelOneClick();
@@ -46,6 +55,8 @@ public:
 
 private:
     QString selectedType() const;
+    // The window of the grid whose menu was opened last (this pane's when that one is gone).
+    QWidget *owner() const;
     void reportDatabaseError();
 
     TDM &dm_;
@@ -53,6 +64,8 @@ private:
     QTabBar &types_;
     std::function<QString()> caption_;
     std::function<bool()> mayEdit_;
+    QPointer<QWidget> targetGrid_;
+    QPointer<QTabBar> targetTypes_;
 };
 
 // Lets the widget take clips dragged from a clip grid (and nothing else):

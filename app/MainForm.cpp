@@ -83,6 +83,8 @@ void TR6400Form::FormCreate()
     station.serialPorts = playSignal_->portNames();
 
     buildTimers();
+    if (station.COM32)
+        TimerPortWatch->start();
     buildMenus();
     buildToolBar();
 
@@ -113,8 +115,11 @@ void TR6400Form::FormCreate()
     childNamed<QTabWidget>(channels_.front().PanelDupMain, QStringLiteral("PC_PlayerCtrl"))
         ->setTabText(1, AutoPageCaption(rememberedDay_));
 
-    if (screen.width() == 1280)
+    if (screen.width() == 1280) {
         WidenChannelColumnsFor1280(channels_.front().PanelDupMain);
+        if (clipPane_)
+            clipPane_->widenColumnsFor1280();
+    }
     for (int k = 1; k < station.channelCount; ++k) {
         QWidget *clone = CloneChannelPanel(channels_.front().PanelDupMain, BuildChannelPanel);
         clone->setProperty("tag", k);

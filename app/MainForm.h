@@ -98,11 +98,13 @@ private:
     void ID_HELP_URLClick();
     void ID_HELP_SUBJECTClick();
     void ID_SET_CLIPClick();
+    ClipGridMenu designerClipMenu();
     // True when the logged-in user may run the command.
     bool gatedCommand(const QString &actionName);
     void EngineMenuClick(QAction *item);
     void TimerLoginTimer();
     void TimerSendTimer();
+    void TimerPortWatchTimer();
     void TimerClockTimer();
     void dropMenuBelow(QToolButton *button, QMenu *menu);
 
@@ -137,5 +139,6 @@ private:
     QTimer *TimerPreVideo = nullptr;
     QTimer *TimerLogin = nullptr;
     QTimer *TimerSend = nullptr;
+    QTimer *TimerPortWatch = nullptr;  // the play-signal ports' devices (unplugged adapters)
     TMultilanguage *Multilanguage1 = nullptr;
 };

@@ -1,5 +1,6 @@
 // The main window's menus, toolbar and timers, and the commands behind them.
 #include "app/AboutForm.h"
+#include "app/ClipPane.h"
 #include "controls/DesignedControls.h"
 #include "app/MainForm.h"
 #include "app/OperatorMessages.h"
@@ -8,10 +9,12 @@
 #include "data/TDM.h"
 #include "player/DSVodPlayer.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -37,9 +40,11 @@ void TR6400Form::buildTimers()
     TimerLogin = timer(this, "TimerLogin", 100, true);
     TimerLogin->setProperty("tag", 0);
     TimerSend = timer(this, "TimerSend", 100, true);
+    TimerPortWatch = timer(this, "TimerPortWatch", 1000, false);
     connect(TimerClock, &QTimer::timeout, this, &TR6400Form::TimerClockTimer);
     connect(TimerLogin, &QTimer::timeout, this, &TR6400Form::TimerLoginTimer);
     connect(TimerSend, &QTimer::timeout, this, &TR6400Form::TimerSendTimer);
+    connect(TimerPortWatch, &QTimer::timeout, this, &TR6400Form::TimerPortWatchTimer);
 }
 
 void TR6400Form::buildMenus()
@@ -75,7 +80,7 @@ void TR6400Form::buildMenus()
         if (command == QLatin1String("ID_SET_CLIP"))
             ID_SET_CLIPClick();
         if (command == QLatin1String("ID_SET_Schedule") && services_.openScheduleDesigner)
-            services_.openScheduleDesigner(this, activeChannel());
+            services_.openScheduleDesigner(this, activeChannel(), designerClipMenu());
     });
 
     connect(this, &TR6400Form::commandAccepted, this, [this](const QString &command) {
@@ -200,11 +205,25 @@ void TR6400Form::ID_HELP_SUBJECTClick()
     about.exec();
 }
 
+// The clip pane's menu, for the designer's grid; none without a clip pane.
+ClipGridMenu TR6400Form::designerClipMenu()
+{
+    if (!clipPane_)
+        return {};
+    return [pane = QPointer<ClipPane>(clipPane_)](QAbstractItemView *grid, QTabBar *types, const QPoint &globalPos) {
+        if (pane)
+            pane->popupFor(grid, types, globalPos);
+    };
+}
+
 // The clip library manager; afterwards the clip pane's type tabs are built again and show every clip.
 void TR6400Form::ID_SET_CLIPClick()
 {
     if (!services_.openClipLibrary)
         return;
+    // The manager has no search field: it shows the whole library.
+    if (services_.dataModule)
+        services_.dataModule->ClipBase().setSearchText(QString());
     services_.openClipLibrary(this);
     LoadClipTypeTabs();
     if (services_.dataModule)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editors/ClipGridMenu.h"
 #include "editors/LoginPrompt.h"
 
 #include <QList>
@@ -41,7 +42,8 @@ struct StationServices {
     std::function<void(QWidget *parent)> openUserManagement;  // TUserForm
     std::function<void(QWidget *parent)> openClipLibrary;     // TManageForm
     ClipLibraryServices *clipLibrary = nullptr;  // the clip pane's grid and commands; no pane grid without it
-    std::function<void(QWidget *parent, int channel)> openScheduleDesigner;  // TDesignForm, on the active channel
+    // TDesignForm on the active channel; clipMenu is the clip pane's menu for its grid (none without a pane).
+    std::function<void(QWidget *parent, int channel, const ClipGridMenu &clipMenu)> openScheduleDesigner;
     std::function<bool(QWidget *parent)> openParameters;      // TParamsForm; true when confirmed
     // TOsdSetForm over the channels; channel is the page shown first, hdOutput whether the
     // HD output window exists, driverStates each channel's output device state (-1 absent).

@@ -1,12 +1,12 @@
 #include "app/MainForm.h"
 #include "app/OperatorMessages.h"
 #include "app/SplashForm.h"
+#include "app/StationDesigner.h"
 #include "data/Station.h"
 #include "data/StationStartup.h"
 #include "data/TDM.h"
 #include "editors/ClipLibraryServices.h"
 #include "editors/ManageForm.h"
-#include "editors/DesignForm.h"
 #include "editors/ParamsForm.h"
 #include "editors/StationLogin.h"
 #include "i18n/LanguageFiles.h"
@@ -146,7 +146,7 @@ int main(int argc, char **argv)
         params.dataModule = &dataModule;
         params.startupShortcut = [&autostart](int action) { return StartupShortcut(autostart, action); };
         params.warn = [&messages](QWidget *w, const QString &caption, const QString &text) { messages.warning(w, caption, text); };
-        params.portDevice = [&port1](const QString &name) { return port1.devicePath(name.mid(3).toInt()); };
+        params.portDevice = [&port1](const QString &name) { return port1.devicePath(name); };
         return ShowParamsForm(params, parent);
     };
     services.openOverlaySettings = [&](QWidget *parent, int channel, bool hdOutput, const std::vector<int> &driverStates) {
@@ -174,16 +174,7 @@ int main(int argc, char **argv)
         designer.exec();
     };
     services.makePlayer = [] { return std::make_unique<TDSVodPlayer>(); };
-    services.openScheduleDesigner = [&](QWidget *parent, int channel) {
-        ScheduleDesignerServices designer;
-        designer.station = &station;
-        designer.clock = &clock;
-        designer.dataModule = &dataModule;
-        designer.warning = [&messages](QWidget *owner, const QString &caption, const QString &text) {
-            messages.warning(owner, caption, text);
-        };
-        ShowScheduleDesigner(designer, channel, parent);
-    };
+    services.openScheduleDesigner = StationScheduleDesigner(station, clock, dataModule, messages);
     services.runRecord = &runRecord;
 
     TR6400Form form(services);

@@ -1,6 +1,7 @@
 // Clip library figures with 100,000 clips: opening the library with its
-// browsing rows, switching the type filter, the name check, the play count,
-// and loading a 1,000-entry manual playlist. Prints one line per figure.
+// browsing rows, switching the type filter, searching as the operator types,
+// the name check, the play count, and loading a 1,000-entry manual playlist.
+// Prints one line per figure.
 #include "data/TDM.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -55,6 +57,15 @@ int main(int argc, char **argv)
             for (int i = 0; i < kClips; ++i) {
                 ClipRecord clip;
                 clip.ClipName = QStringLiteral("节目 %1").arg(i, 6, 10, QLatin1Char('0'));
+                clip.CN_PY = QStringLiteral("JM%1").arg(i, 6, 10, QLatin1Char('0'));
+                // One clip in a thousand is a news programme, found by its abbreviation.
+                if (i % 1000 == 7) {
+                    clip.ClipName = QStringLiteral("新闻联播 %1").arg(i);
+                    clip.CN_PY = QStringLiteral("XWLB%1").arg(i);
+                }
+                clip.CN_Len = int(clip.CN_PY.size());
+                clip.Singer_Role = QStringLiteral("作者 %1").arg(i % 500);
+                clip.SR_PY = QStringLiteral("ZZ%1").arg(i % 500);
                 clip.ClipType = kTypes[i % kTypes.size()];
                 clip.FileName = QStringLiteral("/media/clips/%1.mpg").arg(i);
                 clip.Duration = 60 + i % 3600;
@@ -88,6 +99,48 @@ int main(int argc, char **argv)
               readAll();
           }));
     base.setTypeFilter(QString());
+
+    // Searching: what the field reads when it takes focus, then each keystroke
+    // up to the first page of the answer, as the grid shows it.
+    print("preparing the search (when the field takes focus)", meanMs(1, [&](int) { base.prepareSearch(); }));
+    double worst = 0;
+    auto typing = [&](const char *what, const QString &text, const QString &type) {
+        base.setSearchText(QString());
+        base.setTypeFilter(type);
+        QElapsedTimer timer;
+        double total = 0;
+        int rows = 0;
+        for (int length = 1; length <= text.size(); ++length) {
+            timer.start();
+            base.setSearchText(text.left(length));
+            base.clipAt(0);
+            const double ms = double(timer.nsecsElapsed()) / 1e6;
+            total += ms;
+            worst = std::max(worst, ms);
+            rows = base.rowCount();
+        }
+        char line[128];
+        std::snprintf(line, sizeof line, "typing %s, per keystroke (%d found)", what, rows);
+        print(line, total / double(text.size()));
+    };
+    typing("\"xwlb\"", QStringLiteral("xwlb"), QString());
+    typing("a name, \"节目 0999\"", QStringLiteral("节目 0999"), QString());
+    typing("an author, \"作者 42\"", QStringLiteral("作者 42"), QString());
+    typing("\"xwlb\" on one type's tab", QStringLiteral("xwlb"), kTypes[7]);
+    typing("text found nowhere, with % _ ' \\", QStringLiteral("%_'\\x"), QString());
+    print("worst single keystroke of the above", worst);
+    double clearing = 0;
+    for (int i = 0; i < 20; ++i) {
+        base.setSearchText(QStringLiteral("xw"));
+        QElapsedTimer timer;
+        timer.start();
+        base.setSearchText(QString());
+        base.clipAt(0);
+        clearing += double(timer.nsecsElapsed()) / 1e6;
+    }
+    print("clearing the search (Escape), first page read", clearing / 20);
+    base.setTypeFilter(QString());
+    base.setSearchText(QString());
 
     int found = 0;
     print("ClipNameExists (hit or miss)", meanMs(2000, [&](int i) {

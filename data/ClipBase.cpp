@@ -5,6 +5,7 @@ TClipBase::TClipBase(QSqlDatabase db, QObject *parent) : QObject(parent), model_
 bool TClipBase::open()
 {
     open_ = true;
+    model_.forgetSearchTexts();
     return select();
 }
 
@@ -22,8 +23,31 @@ bool TClipBase::setTypeFilter(const QString &type)
     return select();
 }
 
+bool TClipBase::setSearchText(const QString &text)
+{
+    if (text == search_)
+        return true;
+    search_ = text;
+    emit searchTextChanged(search_);
+    return select();
+}
+
+bool TClipBase::prepareSearch()
+{
+    return !open_ || model_.prepareSearch(lastError_);
+}
+
+bool TClipBase::setIdOrder(bool byId)
+{
+    if (byId == byId_)
+        return true;
+    byId_ = byId;
+    return select();
+}
+
 bool TClipBase::refresh()
 {
+    model_.forgetSearchTexts();
     return select();
 }
 
@@ -37,7 +61,7 @@ bool TClipBase::select()
     if (!open_)
         return false;
     const int keep = currentClipId();
-    const bool ok = model_.select(filtered_, type_, lastError_);
+    const bool ok = model_.select({filtered_, type_, search_, byId_}, lastError_);
     const int row = keep >= 0 ? model_.rowOfClip(keep) : -1;
     currentRow_ = -1;
     setCurrentRow(row >= 0 ? row : 0);

@@ -7,10 +7,11 @@
 #include <QSqlDatabase>
 #include <QString>
 
-// The browsing dataset of the clip library: every clip in ClipID order, or
-// only the clips of one type. One exists per data module; its filter and its
-// current row are shared by every window that shows the library, so a type
-// chosen in one window is the filter the next window finds.
+// The browsing dataset of the clip library: every clip by name, or only the
+// clips of one type, narrowed by a search text; in ClipID order while clips
+// are being added. One exists per data module; its filters and its current row
+// are shared by every window that shows the library, so a type chosen in one
+// window is the filter the next window finds.
 class TClipBase : public QObject {
     Q_OBJECT
 public:
@@ -27,6 +28,15 @@ public:
     bool setTypeFilter(const QString &type);
     bool filtered() const { return filtered_; }
     const QString &typeFilter() const { return type_; }
+    // Shows only the clips whose name, author or abbreviations hold text
+    // (ignoring case, taken literally); the empty text shows all.
+    bool setSearchText(const QString &text);
+    const QString &searchText() const { return search_; }
+    // Reads what a search looks through, so that the first keystroke is as quick as the next.
+    bool prepareSearch();
+    // ClipID order (while adding clips) or name order.
+    bool setIdOrder(bool byId);
+    bool idOrder() const { return byId_; }
 
     // Runs the query again, staying on the current clip when it is still there.
     bool refresh();
@@ -47,6 +57,7 @@ public:
 signals:
     // The current row changed (also to -1 when no row is left).
     void currentChanged(int row);
+    void searchTextChanged(const QString &text);
 
 private:
     bool select();
@@ -55,6 +66,8 @@ private:
     bool open_ = false;
     bool filtered_ = false;
     QString type_;
+    QString search_;
+    bool byId_ = false;
     int currentRow_ = -1;
     QString lastError_;
 };

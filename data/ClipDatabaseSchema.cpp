@@ -22,6 +22,7 @@ bool CreateLibraryTables(QSqlDatabase &db, QString &error)
         "CREATE INDEX IF NOT EXISTS ClipLibByName ON ClipLib (ClipName)",
         "CREATE INDEX IF NOT EXISTS ClipLibByNameNoCase ON ClipLib (ClipName COLLATE NOCASE)",
         "CREATE INDEX IF NOT EXISTS ClipLibByType ON ClipLib (ClipType, ClipID)",
+        "CREATE INDEX IF NOT EXISTS ClipLibByTypeAndName ON ClipLib (ClipType, ClipName)",
         "CREATE TABLE IF NOT EXISTS ClipTypes (ClipType TEXT)",
         "CREATE TABLE IF NOT EXISTS ListClip (ListID INTEGER PRIMARY KEY AUTOINCREMENT, ClipID INTEGER, "
         "PlayerID INTEGER, IconStates INTEGER DEFAULT 0)",

@@ -3,6 +3,7 @@
 #include "data/ClipDatabaseSchema.h"
 
 #include <QSqlError>
+#include <QStringList>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -59,27 +60,44 @@ QVariant field(const ClipRecord &c, int column)
 
 ClipRowsModel::ClipRowsModel(QSqlDatabase db, QObject *parent) : QAbstractTableModel(parent), db_(std::move(db)) {}
 
-bool ClipRowsModel::select(bool filtered, const QString &type, QString &error)
+bool ClipRowsModel::prepareSearch(QString &error)
 {
-    QSqlQuery query(db_);
-    query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT ClipID FROM ClipLib%1 ORDER BY ClipID")
-                      .arg(filtered ? QStringLiteral(" WHERE ClipType = ?") : QString()));
-    if (filtered)
-        query.addBindValue(type);
-    const bool ok = query.exec();
+    return searchIndex_.loaded() || searchIndex_.load(db_, error);
+}
+
+bool ClipRowsModel::select(const ClipQuery &wanted, QString &error)
+{
     std::vector<int> ids;
-    while (ok && query.next())
-        ids.push_back(query.value(0).toInt());
+    bool ok = true;
+    if (!wanted.search.isEmpty()) {
+        ok = prepareSearch(error);
+        if (ok)
+            ids = searchIndex_.find(wanted.search, wanted.filtered, wanted.type);
+        if (wanted.byId)
+            std::sort(ids.begin(), ids.end());
+    } else {
+        QSqlQuery query(db_);
+        query.setForwardOnly(true);
+        query.prepare(QStringLiteral("SELECT ClipID FROM ClipLib%1 ORDER BY %2")
+                          .arg(wanted.filtered ? QStringLiteral(" WHERE ClipType = ?") : QString(),
+                               wanted.byId ? QStringLiteral("ClipID") : QStringLiteral("ClipName, ClipID")));
+        if (wanted.filtered)
+            query.addBindValue(wanted.type);
+        ok = query.exec();
+        while (ok && query.next())
+            ids.push_back(query.value(0).toInt());
+        if (!ok)
+            error = query.lastError().text();
+    }
 
     beginResetModel();
-    filtered_ = filtered;
-    type_ = type;
     ids_ = std::move(ids);
+    rowOfId_.clear();
+    rowOfId_.reserve(ids_.size());
+    for (std::size_t row = 0; row < ids_.size(); ++row)
+        rowOfId_.emplace(ids_[row], int(row));
     pages_.clear();
     endResetModel();
-    if (!ok)
-        error = query.lastError().text();
     return ok;
 }
 
@@ -87,7 +105,9 @@ void ClipRowsModel::clear()
 {
     beginResetModel();
     ids_.clear();
+    rowOfId_.clear();
     pages_.clear();
+    searchIndex_.clear();
     endResetModel();
 }
 
@@ -127,20 +147,20 @@ const std::vector<ClipRecord> &ClipRowsModel::page(int number) const
     const std::size_t first = std::size_t(number) * kPageRows;
     const std::size_t end = std::min(ids_.size(), first + kPageRows);
     std::vector<ClipRecord> rows(end - first);
+    QStringList marks;
+    for (std::size_t i = first; i < end; ++i)
+        marks << QStringLiteral("?");
     QSqlQuery query(db_);
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT %1 FROM ClipLib WHERE ClipID BETWEEN ? AND ?%2 ORDER BY ClipID")
-                      .arg(ClipLibColumns(), filtered_ ? QStringLiteral(" AND ClipType = ?") : QString()));
-    query.addBindValue(ids_[first]);
-    query.addBindValue(ids_[end - 1]);
-    if (filtered_)
-        query.addBindValue(type_);
+    query.prepare(QStringLiteral("SELECT %1 FROM ClipLib WHERE ClipID IN (%2)").arg(ClipLibColumns(), marks.join(QLatin1Char(','))));
+    for (std::size_t i = first; i < end; ++i)
+        query.addBindValue(ids_[i]);
     if (query.exec()) {
         while (query.next()) {
             ClipRecord clip = clipFrom(query);
-            const auto at = std::lower_bound(ids_.begin() + qsizetype(first), ids_.begin() + qsizetype(end), clip.ClipID);
-            if (at != ids_.begin() + qsizetype(end) && *at == clip.ClipID)
-                rows[std::size_t(at - ids_.begin()) - first] = std::move(clip);
+            const int row = rowOfClip(clip.ClipID);
+            if (row >= int(first) && row < int(end))
+                rows[std::size_t(row) - first] = std::move(clip);
         }
     }
     return pages_.emplace(number, std::move(rows)).first->second;
@@ -148,8 +168,8 @@ const std::vector<ClipRecord> &ClipRowsModel::page(int number) const
 
 int ClipRowsModel::rowOfClip(int clipId) const
 {
-    const auto at = std::lower_bound(ids_.begin(), ids_.end(), clipId);
-    return at != ids_.end() && *at == clipId ? int(at - ids_.begin()) : -1;
+    const auto at = rowOfId_.find(clipId);
+    return at == rowOfId_.end() ? -1 : at->second;
 }
 
 ClipRecord ClipRowsModel::clipAt(int row) const

@@ -1,12 +1,22 @@
 #pragma once
 
 #include "data/ClipRecord.h"
+#include "data/ClipSearchIndex.h"
 
 #include <QAbstractTableModel>
 #include <QSqlDatabase>
 
 #include <map>
+#include <unordered_map>
 #include <vector>
+
+// Which clips the browsing rows hold and in which order.
+struct ClipQuery {
+    bool filtered = false;  // only the clips whose ClipType is exactly type
+    QString type;
+    QString search;         // only the clips a search for this text finds (ClipSearchIndex); empty: all
+    bool byId = false;      // in ClipID order; otherwise by name (ClipName, then ClipID)
+};
 
 // The rows of the browsing dataset for views: the identifiers of every
 // matching clip are read at once, the clips themselves a page at a time as
@@ -17,9 +27,13 @@ class ClipRowsModel : public QAbstractTableModel {
 public:
     explicit ClipRowsModel(QSqlDatabase db, QObject *parent = nullptr);
 
-    // Every clip, or only those whose ClipType is exactly type; false with error when the query fails.
-    bool select(bool filtered, const QString &type, QString &error);
+    // False with error when the query fails.
+    bool select(const ClipQuery &query, QString &error);
     void clear();
+    // Reads the clips' searchable texts now, unless they are in memory already.
+    bool prepareSearch(QString &error);
+    // The library changed: the next search reads the searchable texts again.
+    void forgetSearchTexts() { searchIndex_.clear(); }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -37,8 +51,8 @@ private:
     const std::vector<ClipRecord> &page(int number) const;
 
     QSqlDatabase db_;
-    bool filtered_ = false;
-    QString type_;
+    ClipSearchIndex searchIndex_;
     std::vector<int> ids_;
+    std::unordered_map<int, int> rowOfId_;
     mutable std::map<int, std::vector<ClipRecord>> pages_;
 };

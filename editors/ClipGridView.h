@@ -26,6 +26,12 @@ public:
         Qt::Alignment alignment;
     };
 
+    // Columns of the shared rows (ClipLib order) that windows size or retitle.
+    static constexpr int ClipNameColumn = 1;
+    static constexpr int ClipTypeColumn = 4;
+    static constexpr int AuthorColumn = 6;
+    static constexpr int DurationColumn = 10;
+
     ClipGridColumns(ClipGridLayout layout, QObject *parent = nullptr);
 
     const std::vector<Column> &columns() const { return columns_; }

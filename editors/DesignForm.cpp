@@ -6,6 +6,7 @@
 #include "data/TDM.h"
 #include "editors/AccessibleNames.h"
 #include "editors/ClipGridView.h"
+#include "editors/ClipSearchField.h"
 #include "editors/EditModeForm.h"
 #include "editors/ScheduleListView.h"
 #include "controls/SelectCopyDateForm.h"
@@ -30,9 +31,6 @@ namespace {
 const char *const kMonths[] = {"一月", "二月", "三月", "四月", "五月", "六月", "七月", "八月", "九月", "十月", "十一月", "十二月"};
 const QString kHelpNotice = QStringLiteral("请从下面的素材库里面拖曳节目到自动节目列表里面进行节目单制作!");
 const QString kCopied = QStringLiteral("拷贝数据成功！");
-// Columns of the shared clip rows the designer's grid sorts by and retitles.
-constexpr int kClipNameColumn = 1;
-constexpr int kClipLengthColumn = 10;
 
 QToolButton *toolButton(QWidget *bar, QHBoxLayout *layout, const char *name, const QString &caption)
 {
@@ -101,11 +99,15 @@ TDesignForm::TDesignForm(const ScheduleDesignerServices &services, QWidget *pare
         for (const QString &type : services_.dataModule->ClipTypes)
             TabCtrlClipTypes->addTab(type);
     }
+    // The search shown at opening is none: the grid shows all clips.
+    services_.dataModule->ClipBase().setSearchText(QString());
+    EditClipSearch = new ClipSearchField(services_.dataModule->ClipBase(), this);
+    // The shared rows come in name order already.
     dxDBGridClip = new ClipGridView(services_.dataModule->ClipBase(), ClipGridLayout::Pane, this);
     dxDBGridClip->setToolTip(QStringLiteral("鼠标右键,进行节目管理操作"));
     ClipGridColumns *clipColumns = dxDBGridClip->columnsModel();
-    clipColumns->setHeaderData(clipColumns->columnOf(kClipLengthColumn), Qt::Horizontal, QStringLiteral("节目长度"), Qt::DisplayRole);
-    clipColumns->sort(clipColumns->columnOf(kClipNameColumn), Qt::AscendingOrder);
+    clipColumns->setHeaderData(clipColumns->columnOf(ClipGridColumns::DurationColumn), Qt::Horizontal,
+                               QStringLiteral("节目长度"), Qt::DisplayRole);
     LV_Schedule = new ScheduleListView(dxDBGridClip, this);
 
     PM_Channel = new QMenu(this);
@@ -127,6 +129,7 @@ TDesignForm::TDesignForm(const ScheduleDesignerServices &services, QWidget *pare
     auto *clipsLayout = new QVBoxLayout(clips);
     clipsLayout->setContentsMargins(0, 0, 0, 0);
     clipsLayout->addWidget(TabCtrlClipTypes);
+    clipsLayout->addWidget(EditClipSearch);
     clipsLayout->addWidget(dxDBGridClip, 1);
     auto *split = new QSplitter(Qt::Vertical, this);
     split->addWidget(LV_Schedule);
@@ -165,7 +168,7 @@ TDesignForm::TDesignForm(const ScheduleDesignerServices &services, QWidget *pare
     connect(dxDBGridClip, &ClipGridView::rowActivated, this, &TDesignForm::dxDBGridClipDblClick);
     connect(dxDBGridClip, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         if (services_.clipMenu)
-            services_.clipMenu(dxDBGridClip, dxDBGridClip->viewport()->mapToGlobal(at));
+            services_.clipMenu(dxDBGridClip, TabCtrlClipTypes, dxDBGridClip->viewport()->mapToGlobal(at));
     });
     connect(LV_Schedule, &ScheduleListView::clipsDropped, this, &TDesignForm::insertClips);
     connect(LV_Schedule, &QTreeWidget::itemDoubleClicked, this, [this] { SB_EditClick(); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editors/ClipGridMenu.h"
 #include "editors/ScheduleDesign.h"
 
 #include <QDialog>
@@ -15,6 +16,7 @@ class QTabBar;
 class QTimer;
 class QToolButton;
 class ClipGridView;
+class ClipSearchField;
 class ScheduleListView;
 class TDM;
 class TEditModeForm;
@@ -30,8 +32,8 @@ struct ScheduleDesignerServices {
     TDM *dataModule = nullptr;      // the clip library, possibly without a connection
     // Message boxes: warning(parent, caption, text).
     std::function<void(QWidget *, const QString &, const QString &)> warning;
-    // The main window's clip pop-up menu over the designer's grid; none: no menu.
-    std::function<void(QAbstractItemView *grid, const QPoint &globalPos)> clipMenu;
+    // The main window's clip pop-up menu over the designer's grid and type tabs; none: no menu.
+    ClipGridMenu clipMenu;
     // Runs a dialog of the designer modally; tests answer it in place of the operator.
     std::function<int(QDialog *)> runDialog = [](QDialog *dialog) { return dialog->exec(); };
 };
@@ -61,6 +63,7 @@ public:
     TSpeedButtonsPanel *SBPanelDate = nullptr;
     ScheduleListView *LV_Schedule = nullptr;
     QTabBar *TabCtrlClipTypes = nullptr;
+    ClipSearchField *EditClipSearch = nullptr;
     ClipGridView *dxDBGridClip = nullptr;
     QMenu *PM_Date = nullptr;
     QMenu *PM_Channel = nullptr;

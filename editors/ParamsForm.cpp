@@ -273,7 +273,9 @@ void TParamsForm::fill()
 
     auto portText = [this](const QString &name) {
         const QString device = services_.portDevice ? services_.portDevice(name) : QString();
-        return device.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(name, device);
+        // An adapter named by its device link says it all by its name.
+        const bool sayed = device.isEmpty() || device.endsWith(QLatin1Char('/') + name);
+        return sayed ? name : QStringLiteral("%1 (%2)").arg(name, device);
     };
     for (const QString &name : station.serialPorts)
         CB_Comm1->addItem(portText(name));

@@ -1,9 +1,15 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
 // One serial port used only for its RTS line: no data is read or written and
 // the line settings are left as the system has them.
 //
-// The RTS level is a property of the object, like the port number: setRts()
+// Ports are named as the system's port list names them ("COM3" for the third
+// built-in line, an adapter by its stable name); portNames() lists them.
+//
+// The RTS level is a property of the object, like the port name: setRts()
 // remembers the level even while the port is closed, and open() applies the
 // remembered level to the device it opens. A port closed and opened again
 // therefore comes back with the line where it was.
@@ -13,13 +19,19 @@ class SerialPort {
 public:
     virtual ~SerialPort() = default;
 
-    // Opens port "COM<portNumber>"; an open port is closed first. The number is
-    // kept whether or not the open succeeds.
-    virtual bool open(int portNumber) = 0;
+    // The ports this system may have, in the order they are tried: the
+    // built-in lines COM1 to COM12, then the adapters plugged in now.
+    virtual QStringList portNames() const = 0;
+    // Opens the named port; an open port is closed first. The name is kept
+    // whether or not the open succeeds.
+    virtual bool open(const QString &portName) = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
+    // False once the device of the open port has gone (an adapter pulled out);
+    // the port stays open until closed.
+    virtual bool deviceAlive() const = 0;
     // True when the level reached an open device.
     virtual bool setRts(bool raised) = 0;
-    // The number last given to open(), 0 before the first.
-    virtual int portNumber() const = 0;
+    // The name last given to open(), empty before the first.
+    virtual QString portName() const = 0;
 };

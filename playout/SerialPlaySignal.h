@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 // What the play signal needs of a channel's record.
 struct SerialChannelView {
@@ -30,8 +31,9 @@ public:
     SerialPlaySignal(SerialPort &port1, SerialPort &port2, bool enabled, int channelCount,
                      ChannelSource channels);
 
-    // At start-up: finds the usable ports among COM1..COM12 with the first port
-    // object, then opens each channel's port with the line dropped.
+    // At start-up: finds the usable ports among those the system lists (COM1 to
+    // COM12, then the adapters) with the first port object, then opens each
+    // channel's port with the line dropped.
     void openSerialPorts();
     // After the channel settings changed: opens each channel's port again
     // without setting its line. The names of the ports that would not open.
@@ -44,13 +46,22 @@ public:
     int armedChannel() const { return armedChannel_; }
     void applyArmedSend();
 
-    // The usable ports as "COM%d", ascending; what a channel's comm32Id indexes.
+    // The usable ports in the order found; what a channel's comm32Id indexes.
     const QStringList &portNames() const { return portNames_; }
+
+    // A channel's port whose device went away (an unplugged adapter) or came back.
+    struct PortChange {
+        QString portName;
+        bool back = false;  // false: lost and closed; true: open again, with the channel's level
+    };
+    // Looks after the channels' ports, called about once a second: a port whose
+    // device has gone is closed, and opened again once the device is back.
+    std::vector<PortChange> watchPorts();
 
 private:
     // The names of the ports that would not open.
     QStringList assignPorts(bool dropLine);
-    static bool assignPort(SerialPort &port, int portNumber, bool dropLine);
+    static bool assignPort(SerialPort &port, const QString &portName, bool dropLine);
 
     SerialPort &port1_;
     SerialPort &port2_;
@@ -59,4 +70,7 @@ private:
     ChannelSource channels_;
     QStringList portNames_;
     int armedChannel_ = 0;
+    // The name of the port each port object serves, and whether its device was lost.
+    QString assigned_[2];
+    bool lost_[2] = {false, false};
 };

@@ -137,7 +137,7 @@ TEST(DesignerOnAir, TimedStartSavedInTheDesignerPlaysOnTheOutputAtItsTime)
     services.monitors = monitors;
     services.dataModule = &library;
     services.makePlayer = [] { return std::make_unique<TDSVodPlayer>(); };
-    services.openScheduleDesigner = [&](QWidget *parent, int channel) {
+    services.openScheduleDesigner = [&](QWidget *parent, int channel, const ClipGridMenu &) {
         ScheduleDesignerServices designer;
         designer.station = &station;
         designer.clock = &clock;

@@ -211,5 +211,5 @@ TEST_F(MainFormFixture, SerialPortsAreFoundAtCreationWhenTheFeatureIsOn)
     create(oneMonitor());
     EXPECT_EQ(station.serialPorts, QStringList({"COM2", "COM5"}));
     EXPECT_TRUE(port1.isOpen());
-    EXPECT_EQ(port1.portNumber(), 5);
+    EXPECT_EQ(port1.portName(), "COM5");
 }

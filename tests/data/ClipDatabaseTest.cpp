@@ -213,9 +213,10 @@ TEST_F(LibraryFixture, ThumbnailFollowsTheCurrentClip)
     picture.fill(Qt::red);
     ASSERT_TRUE(picture.save(dir.filePath(QStringLiteral("with.jpg")), "JPG"));
     QFile(dir.filePath(QStringLiteral("broken.jpg"))).open(QIODevice::WriteOnly);
-    const int with = addClip(QStringLiteral("with"), QStringLiteral("t"), dir.filePath(QStringLiteral("with.mpg")));
-    const int without = addClip(QStringLiteral("without"), QStringLiteral("t"), dir.filePath(QStringLiteral("none.mpg")));
-    const int broken = addClip(QStringLiteral("broken"), QStringLiteral("t"), dir.filePath(QStringLiteral("broken.vob")));
+    // Named so that the clip with a thumbnail comes first by name.
+    const int with = addClip(QStringLiteral("a with"), QStringLiteral("t"), dir.filePath(QStringLiteral("with.mpg")));
+    const int without = addClip(QStringLiteral("b without"), QStringLiteral("t"), dir.filePath(QStringLiteral("none.mpg")));
+    const int broken = addClip(QStringLiteral("c broken"), QStringLiteral("t"), dir.filePath(QStringLiteral("broken.vob")));
     dm->ClipBase().refresh();
     QSignalSpy shown(dm.get(), &TDM::thumbnailChanged);
 
@@ -255,18 +256,18 @@ TEST_F(LibraryFixture, ManualListsKeepTheirOrderPerChannel)
 
 TEST_F(LibraryFixture, BrowsingRowsReadPageByPage)
 {
-    // Enough clips for several pages, two types interleaved.
+    // Enough clips for several pages, two types interleaved; names in the order of their identifiers.
     QSqlDatabase db = dm->connection();
     ASSERT_TRUE(db.transaction());
     for (int i = 0; i < 1200; ++i)
-        addClip(QStringLiteral("clip %1").arg(i), i % 3 == 0 ? QStringLiteral("A") : QStringLiteral("B"));
+        addClip(QStringLiteral("clip %1").arg(i, 4, 10, QLatin1Char('0')), i % 3 == 0 ? QStringLiteral("A") : QStringLiteral("B"));
     ASSERT_TRUE(db.commit());
 
     TClipBase &base = dm->ClipBase();
     base.setTypeFilter(QStringLiteral("A"));
     ASSERT_EQ(base.rowCount(), 400);
     for (int row : {0, 255, 256, 257, 399})
-        EXPECT_EQ(base.clipAt(row).ClipName, QStringLiteral("clip %1").arg(row * 3)) << row;
+        EXPECT_EQ(base.clipAt(row).ClipName, QStringLiteral("clip %1").arg(row * 3, 4, 10, QLatin1Char('0'))) << row;
     EXPECT_EQ(base.model()->data(base.model()->index(399, 1), Qt::DisplayRole).toString(), QStringLiteral("clip 1197"));
     EXPECT_EQ(base.clipAt(400).ClipID, -1);
 

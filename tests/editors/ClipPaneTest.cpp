@@ -2,21 +2,27 @@
 #include "editors/LibraryWindowsFixture.h"
 
 #include "app/ClipPane.h"
+#include "app/StationDesigner.h"
 #include "data/TDM.h"
 #include "editors/ClipGridView.h"
+#include "editors/ClipSearchField.h"
+#include "editors/DesignForm.h"
 #include "playout/PlayoutCore.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QDropEvent>
 #include <QMenu>
+#include <QScopeGuard>
+#include <QToolButton>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -52,9 +58,37 @@ protected:
         moreServices = [this](StationServices &services) {
             services.dataModule = dm.get();
             services.clipLibrary = &library;
+            services.openScheduleDesigner = StationScheduleDesigner(station, clock, *dm, messages);
         };
         create(oneMonitor());
         show();
+    }
+
+    QStringList gridNames() const
+    {
+        QStringList names;
+        for (int row = 0; row < dm->ClipBase().rowCount(); ++row)
+            names << dm->ClipBase().clipAt(row).ClipName;
+        return names;
+    }
+
+    // The right click of the operator on a grid, and the pop-up menu it opened.
+    static QMenu *rightClick(QAbstractItemView *grid)
+    {
+        const QPoint at(10, 10);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(grid->viewport(), &event);
+        return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    }
+
+    static void choose(QMenu *menu, const char *item)
+    {
+        QAction *action = nullptr;
+        for (QAction *a : menu->actions())
+            action = a->objectName() == QLatin1String(item) ? a : action;
+        ASSERT_NE(action, nullptr) << item;
+        menu->hide();
+        action->trigger();
     }
 
     QStringList manual() const
@@ -232,4 +266,94 @@ TEST_F(ClipPaneTest, LibraryChangesNeedASuperUser)
     chooseFromClipMenu("ID_Clear");
     EXPECT_EQ(messages.count(QStringLiteral("是否要清空当前类型素节目？")), 1);
     EXPECT_EQ(dm->ClipBase().rowCount(), 0);
+}
+
+TEST_F(ClipPaneTest, DesignersGridOpensTheMainWindowsClipMenuForItsOwnTabs)
+{
+    station.params.Popedom = 1;
+    bool worked = false;
+    QTimer::singleShot(0, [&] {
+        auto *designer = qobject_cast<TDesignForm *>(QApplication::activeModalWidget());
+        if (!designer) {
+            if (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+            FAIL() << "the designer is not open";
+        }
+        auto done = qScopeGuard([designer] { designer->SB_Close->click(); });
+
+        QMenu *menu = rightClick(designer->dxDBGridClip);
+        ASSERT_NE(menu, nullptr) << "a right click on the designer's grid opens the clip menu";
+        EXPECT_EQ(menu->window()->parentWidget(), designer);
+        choose(menu, "ID_AddMult");  // with the designer on all programs
+        ASSERT_FALSE(messages.shown.empty());
+        EXPECT_EQ(messages.shown.back().text, QStringLiteral("请选择具体节目类型,不能在全部节目类型里面添加！"));
+        EXPECT_EQ(messages.shown.back().parent, designer);
+
+        designer->TabCtrlClipTypes->setCurrentIndex(2);  // 体育: b and e
+        messages.answer = true;
+        choose(rightClick(designer->dxDBGridClip), "ID_Clear");
+        EXPECT_EQ(messages.shown.back().text, QStringLiteral("是否要清空当前类型素节目？"));
+        EXPECT_EQ(messages.shown.back().parent, designer);
+        EXPECT_EQ(dm->ClipBase().rowCount(), 0);
+        worked = true;
+    });
+    form->runCommand(QStringLiteral("ID_SET_Schedule"));
+    EXPECT_TRUE(worked);
+    dm->ClipBase().setTypeFilter(QString());
+    EXPECT_EQ(gridNames(), (QStringList{"a", "c", "d"}));
+
+    // The main window's own grid still has its menu, for its own tabs.
+    child<QTabBar>("TabCtrlClipTypes")->setCurrentIndex(1);  // 新闻
+    messages.shown.clear();
+    choose(rightClick(child<ClipGridView>("dxDBGridClip")), "ID_Clear");
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].parent, form.get());
+    EXPECT_EQ(dm->ClipBase().rowCount(), 0);
+}
+
+TEST_F(ClipPaneTest, SearchFieldFiltersAsTheOperatorTypesWithinTheTypeTab)
+{
+    auto *search = child<ClipSearchField>("EditClipSearch");
+    ASSERT_TRUE(search);
+    EXPECT_EQ(search->accessibleName(), QStringLiteral("EditClipSearch"));
+    EXPECT_FALSE(search->placeholderText().isEmpty());
+    search->setFocus();
+    QTest::keyClicks(search, QStringLiteral("c"));
+    EXPECT_EQ(gridNames(), QStringList{"c"});
+    QTest::keyClick(search, Qt::Key_Escape);
+    EXPECT_TRUE(search->text().isEmpty());
+    EXPECT_EQ(gridNames(), (QStringList{"a", "b", "c", "d", "e"}));
+
+    child<QTabBar>("TabCtrlClipTypes")->setCurrentIndex(2);  // 体育: b and e
+    QTest::keyClicks(search, QStringLiteral("e"));
+    EXPECT_EQ(gridNames(), QStringList{"e"});
+    child<QTabBar>("TabCtrlClipTypes")->setCurrentIndex(1);  // 新闻
+    EXPECT_TRUE(gridNames().isEmpty());
+    child<QTabBar>("TabCtrlClipTypes")->setCurrentIndex(0);
+    EXPECT_EQ(gridNames(), QStringList{"e"});
+    QTest::keyClicks(search, QStringLiteral("%_'\\"));
+    EXPECT_TRUE(gridNames().isEmpty());
+    QTest::keyClick(search, Qt::Key_Escape);
+    EXPECT_EQ(gridNames().size(), 5);
+}
+
+TEST_F(ClipPaneTest, ClipGridColumnsWidenOnAScreenExactly1280Wide)
+{
+    for (const int width : {1280, 1279}) {
+        SCOPED_TRACE(width);
+        form.reset();
+        create(oneMonitor(width));
+        auto *grid = child<ClipGridView>("dxDBGridClip");
+        ASSERT_TRUE(grid);
+        const std::pair<int, int> widths[] = {{ClipGridColumns::ClipNameColumn, 350},
+                                              {ClipGridColumns::AuthorColumn, 180},
+                                              {ClipGridColumns::ClipTypeColumn, 200}};
+        for (const auto &[source, wide] : widths) {
+            const int shown = grid->columnWidth(grid->columnsModel()->columnOf(source));
+            if (width == 1280)
+                EXPECT_EQ(shown, wide) << source;
+            else
+                EXPECT_NE(shown, wide) << source;
+        }
+    }
 }

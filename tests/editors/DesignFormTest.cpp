@@ -4,6 +4,7 @@
 #include "controls/SpeedButtonsPanel.h"
 #include "data/TDM.h"
 #include "editors/ClipGridView.h"
+#include "editors/ClipSearchField.h"
 #include "editors/DesignForm.h"
 #include "editors/EditModeForm.h"
 #include "editors/ScheduleListView.h"
@@ -301,13 +302,29 @@ TEST_F(DesignFormTest, DayThatDoesNotExistLeavesNothingToDropOn)
     EXPECT_TRUE(form->windowTitle().endsWith("2012-03-31.lst"));
 }
 
-TEST_F(DesignFormTest, TypeTabsFilterTheGrid)
+TEST_F(DesignFormTest, TypeTabsAndSearchFilterTheGrid)
 {
+    dm->ClipBase().setSearchText("left over from another window");
     open();
+    EXPECT_TRUE(form->EditClipSearch->text().isEmpty()) << "the designer opens on all clips";
     form->TabCtrlClipTypes->setCurrentIndex(1);
     EXPECT_EQ(form->dxDBGridClip->model()->rowCount(), 1);
     form->TabCtrlClipTypes->setCurrentIndex(0);
     EXPECT_EQ(form->dxDBGridClip->model()->rowCount(), 4);
+
+    form->activateWindow();
+    form->EditClipSearch->setFocus();
+    QTest::keyClicks(form->EditClipSearch, "ULU");
+    EXPECT_EQ(form->dxDBGridClip->model()->rowCount(), 1);
+    EXPECT_EQ(gridRowOf("Zulu"), 0);
+    form->TabCtrlClipTypes->setCurrentIndex(1);  // 新闻
+    EXPECT_EQ(form->dxDBGridClip->model()->rowCount(), 0);
+    form->TabCtrlClipTypes->setCurrentIndex(0);
+
+    QTest::keyClick(form->EditClipSearch, Qt::Key_Escape);
+    EXPECT_TRUE(form->EditClipSearch->text().isEmpty());
+    EXPECT_EQ(form->dxDBGridClip->model()->rowCount(), 4);
+    EXPECT_TRUE(form->isVisible()) << "Escape in a search empties it and leaves the designer open";
 }
 
 TEST_F(DesignFormTest, DayAndChannelCopyMenus)

@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QTreeWidget>
+#include <QtTest/QTest>
 
 // The parameters dialog opened from the running station's menu: what the
 // operator confirms reaches the station without a restart.
@@ -105,4 +106,36 @@ TEST_F(ParamsFollowUp, CancelChangesNothingOnAir)
     EXPECT_TRUE(cardOverlay.calls.empty());
     EXPECT_TRUE(port1.log.empty());
     EXPECT_FALSE(station.channels[0].OsdDirty);
+}
+
+TEST_F(ParamsFollowUp, PulledOutAdapterIsClosedWithAMessageAndOpensAgainWhenBack)
+{
+    const QString adapter = QStringLiteral("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+    writeConfig("[Common]\r\nChannels=2\r\n[Channel0]\r\nComm32ID=2\r\n");
+    port1.setAdapters({adapter});
+    create(oneMonitor());
+    show();
+    EXPECT_EQ(station.serialPorts, (QStringList{"COM1", "COM3", adapter}));
+    ASSERT_TRUE(port1.isOpen());
+    EXPECT_EQ(port1.portName(), adapter);
+
+    auto waitForMessage = [this] {
+        for (int i = 0; i < 30 && messages.shown.empty(); ++i)
+            QTest::qWait(100);
+    };
+    messages.shown.clear();
+    port1.setAdapters({});
+    waitForMessage();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].kind, QStringLiteral("warning"));
+    EXPECT_TRUE(messages.shown[0].text.contains(adapter));
+    EXPECT_FALSE(port1.isOpen());
+
+    messages.shown.clear();
+    port1.setAdapters({adapter});
+    waitForMessage();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(messages.shown[0].text.contains(adapter));
+    EXPECT_TRUE(port1.isOpen());
+    EXPECT_EQ(port1.portName(), adapter);
 }

@@ -27,7 +27,7 @@ protected:
         Log log;
         for (int number = 1; number <= 12; ++number) {
             const bool usable = number == 1 || number == 3;
-            log.push_back("open " + std::to_string(number) + (usable ? "" : " failed"));
+            log.push_back("open COM" + std::to_string(number) + (usable ? "" : " failed"));
             if (usable)
                 log.push_back("close");
         }
@@ -69,12 +69,12 @@ TEST_F(SerialPlaySignalTest, DiscoveryListsUsablePortsAndOpensEachChannelsPortWi
 
     EXPECT_EQ(signal.portNames(), (QStringList{"COM1", "COM3"}));
     Log expected1 = discoveryLog();
-    expected1.insert(expected1.end(), {"close", "open 3", "rts off"});
+    expected1.insert(expected1.end(), {"close", "open COM3", "rts off"});
     EXPECT_EQ(port1.log, expected1);
     EXPECT_TRUE(port1.isOpen());
-    EXPECT_EQ(port1.portNumber(), 3);
-    EXPECT_EQ(port2.log, (Log{"close", "open 1", "rts off"}));
-    EXPECT_EQ(port2.portNumber(), 1);
+    EXPECT_EQ(port1.portName(), "COM3");
+    EXPECT_EQ(port2.log, (Log{"close", "open COM1", "rts off"}));
+    EXPECT_EQ(port2.portName(), "COM1");
 }
 
 TEST_F(SerialPlaySignalTest, PortPositionNamingNoEntryLeavesPortClosed)
@@ -166,9 +166,9 @@ TEST_F(SerialPlaySignalTest, ReopenMovesPortsWithoutSettingTheLine)
     signal.reopenSerialPorts();
 
     EXPECT_EQ(signal.portNames(), (QStringList{"COM1", "COM3"})) << "no second discovery";
-    EXPECT_EQ(port1.log, (Log{"close", "open 1"}));
+    EXPECT_EQ(port1.log, (Log{"close", "open COM1"}));
     EXPECT_TRUE(port1.rtsRaised);
-    EXPECT_EQ(port2.log, (Log{"close", "open 3"}));
+    EXPECT_EQ(port2.log, (Log{"close", "open COM3"}));
 }
 
 TEST_F(SerialPlaySignalTest, CloseClosesBothPorts)
@@ -181,6 +181,62 @@ TEST_F(SerialPlaySignalTest, CloseClosesBothPorts)
 
     EXPECT_FALSE(port1.isOpen());
     EXPECT_FALSE(port2.isOpen());
+}
+
+TEST_F(SerialPlaySignalTest, AdaptersFollowTheBuiltInLinesByTheirNames)
+{
+    const QString adapter = QStringLiteral("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+    port1 = FakeSerialPort{{3}, {adapter}};
+    port2 = FakeSerialPort{{3}, {adapter}};
+    channels = {{1, false}, {0, false}};
+    SerialPlaySignal signal = make();
+
+    signal.openSerialPorts();
+
+    EXPECT_EQ(signal.portNames(), (QStringList{"COM3", adapter}));
+    EXPECT_TRUE(port1.isOpen());
+    EXPECT_EQ(port1.portName(), adapter);
+    EXPECT_EQ(port2.portName(), "COM3");
+}
+
+TEST_F(SerialPlaySignalTest, UnpluggedAdapterIsClosedAndOpenedAgainWithTheChannelsLevel)
+{
+    const QString adapter = QStringLiteral("ttyACM0");
+    port1 = FakeSerialPort{{1}, {adapter}};
+    port2 = FakeSerialPort{{1}, {adapter}};
+    channels = {{1, true}, {0, false}};
+    SerialPlaySignal signal = make();
+    signal.openSerialPorts();
+    signal.armSend(0);
+    signal.applyArmedSend();
+    ASSERT_TRUE(port1.isOpen());
+    EXPECT_TRUE(signal.watchPorts().empty()) << "nothing changes while the devices are there";
+
+    port1.setAdapters({});  // pulled out while on air
+    std::vector<SerialPlaySignal::PortChange> changes = signal.watchPorts();
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0].portName, adapter);
+    EXPECT_FALSE(changes[0].back);
+    EXPECT_FALSE(port1.isOpen());
+    EXPECT_TRUE(signal.watchPorts().empty()) << "reported once, not at every look";
+
+    // The channel runs out of material meanwhile; the line level waits for the device.
+    channels[0].sendPending = false;
+    signal.armSend(0);
+    signal.applyArmedSend();
+    port1.log.clear();
+    port1.setAdapters({adapter});
+    changes = signal.watchPorts();
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_TRUE(changes[0].back);
+    EXPECT_TRUE(port1.isOpen());
+    EXPECT_EQ(port1.log, (Log{"open ttyACM0", "rts off"}));
+    EXPECT_TRUE(signal.watchPorts().empty());
+    EXPECT_TRUE(port2.isOpen()) << "the other channel's port is not touched";
+
+    signal.closeSerialPorts();
+    port1.setAdapters({});
+    EXPECT_TRUE(signal.watchPorts().empty()) << "closed ports are not looked after";
 }
 
 }  // namespace

@@ -12,18 +12,22 @@ public:
         QString kind;
         QString caption;
         QString text;
+        QWidget *parent = nullptr;  // the window the box belongs to
     };
     std::vector<Shown> shown;
     bool answer = true;
 
-    void warning(QWidget *, const QString &caption, const QString &text) override { shown.push_back({"warning", caption, text}); }
-    void information(QWidget *, const QString &caption, const QString &text) override
+    void warning(QWidget *parent, const QString &caption, const QString &text) override
     {
-        shown.push_back({"information", caption, text});
+        shown.push_back({"warning", caption, text, parent});
     }
-    bool question(QWidget *, const QString &caption, const QString &text) override
+    void information(QWidget *parent, const QString &caption, const QString &text) override
     {
-        shown.push_back({"question", caption, text});
+        shown.push_back({"information", caption, text, parent});
+    }
+    bool question(QWidget *parent, const QString &caption, const QString &text) override
+    {
+        shown.push_back({"question", caption, text, parent});
         return answer;
     }
 
