@@ -37,9 +37,11 @@ void TR6400Form::buildTimers()
     TimerLogin = timer(this, "TimerLogin", 100, true);
     TimerLogin->setProperty("tag", 0);
     TimerSend = timer(this, "TimerSend", 100, true);
+    TimerCloseRequest = timer(this, "TimerCloseRequest", 50, true);
     connect(TimerClock, &QTimer::timeout, this, &TR6400Form::TimerClockTimer);
     connect(TimerLogin, &QTimer::timeout, this, &TR6400Form::TimerLoginTimer);
     connect(TimerSend, &QTimer::timeout, this, &TR6400Form::TimerSendTimer);
+    connect(TimerCloseRequest, &QTimer::timeout, this, &TR6400Form::closeOnRequest);
 }
 
 void TR6400Form::buildMenus()
