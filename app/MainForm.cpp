@@ -55,7 +55,8 @@ T *childNamed(QWidget *root, const QString &name)
 
 }  // namespace
 
-TR6400Form::TR6400Form(const StationServices &services) : services_(services)
+TR6400Form::TR6400Form(const StationServices &services)
+    : services_(services), mainLoopLevel_(QThread::currentThread()->loopLevel() + 1)
 {
     setObjectName(QStringLiteral("TR6400Form"));
     FormCreate();
@@ -322,7 +323,7 @@ void TR6400Form::FormShow()
     const TDSVodPlayer *firstPlayer = channels_.front().Player;
     if (firstPlayer ? firstPlayer->DriverOK() == -1 : !hdOutput_)
         services_.messages->warning(this, QString(), kNoOutputDevice);
-    if (closed_)
+    if (closed_ || closeRequested_)
         return;
 
     const QList<QAction *> engineItems = PopupMenuSchedule->actions();
@@ -365,12 +366,15 @@ void TR6400Form::closeEvent(QCloseEvent *event)
 void TR6400Form::closeOnRequest()
 {
     Tag = 1;
+    closeRequested_ = true;
     // A message box or dialog still waiting for the operator must not hold the station open.
-    for (int guard = 0; guard < 16; ++guard) {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || modal == this)
-            break;
-        modal->close();
+    CloseModalWindows(this);
+    // The code that opened a modal window goes on once that window's event
+    // loop returns, and may still use the players: until it has returned, the
+    // close waits, closing whatever that code opens next.
+    if (QThread::currentThread()->loopLevel() > mainLoopLevel_) {
+        TimerCloseRequest->start();
+        return;
     }
     close();
 }
@@ -385,10 +389,15 @@ bool TR6400Form::FormCloseQuery()
     TimerSchedule->stop();
     TimerClock->stop();
     TimerLogin->stop();
+    TimerCloseRequest->stop();
     if (core_) {
         core_->EndAsRun();
         core_->StopOverlays();
+        // Nothing reaches a player once it is gone.
+        for (int k = 0; k < core_->channelCount(); ++k)
+            core_->channel(k).player = nullptr;
     }
+    channelPlayers_.clear();
     // The players go before the output window they draw into: a video sink
     // must never outlive its window.
     for (std::size_t k = 0; k < channels_.size(); ++k) {

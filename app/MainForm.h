@@ -46,6 +46,9 @@ public:
     void setLoginPrompt(LoginPrompt prompt) { loginPrompt_ = std::move(prompt); }
 
     // The close request of another process: close at once, without the question.
+    // Requested while modal code runs (a message box, a dialog), the station
+    // closes its modal windows and finishes the close from its own event loop,
+    // once that code has returned.
     void closeOnRequest();
     // Runs a menu command by its object name, as the operator's click would.
     void runCommand(const QString &actionName);
@@ -122,6 +125,9 @@ private:
     QDate rememberedDay_;
     bool shown_ = false;
     bool closed_ = false;
+    bool closeRequested_ = false;
+    // The level of the station's own event loop: the one above the code that made the window.
+    int mainLoopLevel_ = 1;
     bool Dragging = false;
 
     QTabWidget *PC_MainControl = nullptr;
@@ -140,5 +146,6 @@ private:
     QTimer *TimerLogin = nullptr;
     QTimer *TimerSend = nullptr;
     QTimer *TimerPortWatch = nullptr;  // the play-signal ports' devices (unplugged adapters)
+    QTimer *TimerCloseRequest = nullptr;
     TMultilanguage *Multilanguage1 = nullptr;
 };

@@ -41,10 +41,12 @@ void TR6400Form::buildTimers()
     TimerLogin->setProperty("tag", 0);
     TimerSend = timer(this, "TimerSend", 100, true);
     TimerPortWatch = timer(this, "TimerPortWatch", 1000, false);
+    TimerCloseRequest = timer(this, "TimerCloseRequest", 50, true);
     connect(TimerClock, &QTimer::timeout, this, &TR6400Form::TimerClockTimer);
     connect(TimerLogin, &QTimer::timeout, this, &TR6400Form::TimerLoginTimer);
     connect(TimerSend, &QTimer::timeout, this, &TR6400Form::TimerSendTimer);
     connect(TimerPortWatch, &QTimer::timeout, this, &TR6400Form::TimerPortWatchTimer);
+    connect(TimerCloseRequest, &QTimer::timeout, this, &TR6400Form::closeOnRequest);
 }
 
 void TR6400Form::buildMenus()

@@ -37,10 +37,13 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -104,6 +107,38 @@ int main(int argc, char **argv)
     RunRecord runRecord(station.paths.systemDir + QStringLiteral("RunState.json"), clock.now());
     for (const QString &log : MoveAsRunLogsOutOfScheduleFolders(station))
         std::fprintf(stderr, "ravelle: could not move the as-run log %s to its own folder\n", QFile::encodeName(log).constData());
+
+    // From here on the station may be asked to close. Until the main window
+    // exists a request ends the start, closing whatever waits for the operator.
+    TR6400Form *window = nullptr;
+    bool closeBeforeWindow = false;
+    QTimer closeStartWindows;
+    closeStartWindows.setInterval(50);
+    QObject::connect(&closeStartWindows, &QTimer::timeout, [] { CloseModalWindows(); });
+    CloseRequestListener closeRequests(station.paths.systemDir);
+    QObject::connect(&closeRequests, &CloseRequestListener::closeRequested, [&] {
+        if (window) {
+            window->closeOnRequest();
+            return;
+        }
+        closeBeforeWindow = true;
+        CloseModalWindows();
+        closeStartWindows.start();
+    });
+
+    // The unit restarts a station that keeps stopping without end; each of those starts waits longer.
+    if (const qint64 waitMs = runRecord.restartDelayMs(); waitMs > 0 && qEnvironmentVariable("RAVELLE_UNIT") == kStationUnit) {
+        std::fprintf(stderr, "ravelle: %d unclean stops in a row; starting in %lld s\n", runRecord.uncleanStopsInARow(),
+                     static_cast<long long>(waitMs / 1000));
+        QEventLoop wait;
+        QTimer::singleShot(std::chrono::milliseconds(waitMs), &wait, &QEventLoop::quit);
+        QObject::connect(&closeRequests, &CloseRequestListener::closeRequested, &wait, &QEventLoop::quit);
+        wait.exec();
+    }
+    if (closeBeforeWindow) {
+        runRecord.markClean();
+        return 0;
+    }
 
     MakeLanguageFolder(station.paths.programDir, station.paths.sharedDir);
     TSplashForm splash(station.agent.Splash, station.agent.SoftName);
@@ -184,8 +219,13 @@ int main(int argc, char **argv)
     form.setLoginPrompt(MakeLoginPrompt(dataModule, messages, clock,
                                         [&station] { return InterfaceIsEnglish(station.paths.programDir); },
                                         station.paths.programDir));
-    CloseRequestListener closeRequests(station.paths.systemDir);
-    QObject::connect(&closeRequests, &CloseRequestListener::closeRequested, &form, &TR6400Form::closeOnRequest);
+    closeStartWindows.stop();
+    if (closeBeforeWindow) {
+        form.closeOnRequest();
+        runRecord.markClean();
+        return 0;
+    }
+    window = &form;
     if (qEnvironmentVariableIsSet("RAVELLE_REPORT_STARTUP")) {
         QObject::connect(&form, &TR6400Form::firstShown, [] {
             std::puts("ravelle: main window shown");

@@ -26,6 +26,20 @@ bool writeAll(int fd, const char *data, qsizetype size)
     return true;
 }
 
+// The rename itself reaches the disk with the folder that holds the name. The
+// file is replaced either way; a folder that cannot be synced changes nothing
+// for the caller.
+void syncFolderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
 quint64 randomSuffix()
 {
     return QRandomGenerator::global()->generate64();
@@ -58,7 +72,10 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes)
     ok = ok && writeAll(fd, bytes.constData(), bytes.size()) && ::fsync(fd) == 0;
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(temporary.constData(), target.constData()) == 0;
-    if (!ok)
+    if (!ok) {
         ::unlink(temporary.constData());
-    return ok;
+        return false;
+    }
+    syncFolderOf(target);
+    return true;
 }

@@ -288,7 +288,7 @@ void TDSVodPlayer::DropPrepared()
         handover_.cancel();
     if (nextOnAir_ && chain_.graph)
         chain_.graph->pause();  // it went to air by its time, and nobody came for it
-    next_.reset();
+    dropped_.add(std::move(next_));
     nextArmed_ = false;
     nextOnAir_ = false;
     nextStartAtMs_ = 0;

@@ -124,6 +124,7 @@ private:
 
     // HD output's decks besides the graph of the current clip (chain_.graph).
     std::unique_ptr<PreparedClip> next_;
+    DroppedClips dropped_;      // dropped while their workers were still preparing them
     qint64 nextStartAtMs_ = 0;
     bool nextArmed_ = false;    // its timed start is armed in the hand-over
     bool nextOnAir_ = false;    // it went to air at its time, before its Open

@@ -4,6 +4,7 @@
 #include <exception>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 // Filled by the worker, read by the owner; guarded by mutex.
 struct PreparedClip::Shared {
@@ -17,11 +18,12 @@ struct PreparedClip::Shared {
 
 namespace {
 
-// A preparation may take the full time of a slow disk: nothing waits on it.
+// A preparation may take the full time of a slow disk: only the close waits on it.
 constexpr std::chrono::milliseconds kPrepareBudget{5000};
 
 // Worker thread.
-void build(const std::shared_ptr<PreparedClip::Shared> &shared, const QString &file, quintptr window, int playerNumber)
+void build(const std::shared_ptr<PreparedClip::Shared> &shared, const QString &file, quintptr window, int playerNumber,
+           const PreparedClip::Builder &builder)
 {
     ChainContext chain;
     chain.window = window;
@@ -30,7 +32,7 @@ void build(const std::shared_ptr<PreparedClip::Shared> &shared, const QString &f
     int result = -5;
     QString error;
     try {
-        result = BuildHdChain(chain, file);
+        result = builder(chain, file);
     } catch (const std::exception &e) {
         error = QString::fromStdString(e.what());
         result = -300;
@@ -49,19 +51,23 @@ void build(const std::shared_ptr<PreparedClip::Shared> &shared, const QString &f
 
 }  // namespace
 
-PreparedClip::PreparedClip(const QString &file, quintptr window, int playerNumber)
-    : file_(file), shared_(std::make_shared<Shared>())
+PreparedClip::PreparedClip(const QString &file, quintptr window, int playerNumber, Builder builder)
+    : file_(file), shared_(std::make_shared<Shared>()),
+      worker_(build, shared_, file, window, playerNumber, std::move(builder))
 {
-    // The worker keeps the shared result alive; a clip dropped before it is
-    // ready is released by the worker when it finishes, without waiting here.
-    std::thread(build, shared_, file, window, playerNumber).detach();
 }
 
 PreparedClip::~PreparedClip()
 {
-    std::unique_lock lock(shared_->mutex);
-    if (shared_->done)
-        shared_->chain.graph.reset();
+    worker_.join();
+    shared_->chain.graph.reset();
+}
+
+void DroppedClips::add(std::unique_ptr<PreparedClip> clip)
+{
+    std::erase_if(clips_, [](const std::unique_ptr<PreparedClip> &dropped) { return dropped->ready(); });
+    if (clip && !clip->ready())
+        clips_.push_back(std::move(clip));
 }
 
 bool PreparedClip::ready() const

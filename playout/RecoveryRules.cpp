@@ -1,5 +1,6 @@
 #include "playout/RecoveryRules.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -22,6 +23,19 @@ bool IsCrashLoop(const std::vector<QDateTime> &stopsOnEntry)
     const QDateTime &last = stopsOnEntry.back();
     const QDateTime &before = stopsOnEntry[stopsOnEntry.size() - 2];
     return before.isValid() && last.isValid() && std::abs(before.msecsTo(last)) <= kCrashLoopWindowMs;
+}
+
+qint64 RestartDelayMs(int uncleanStopsInARow)
+{
+    constexpr int kFreeRestarts = 3;
+    constexpr qint64 kFirstDelayMs = 5000;
+    constexpr qint64 kLongestDelayMs = 60000;
+    if (uncleanStopsInARow <= kFreeRestarts)
+        return 0;
+    qint64 delay = kFirstDelayMs;
+    for (int n = kFreeRestarts + 1; n < uncleanStopsInARow && delay < kLongestDelayMs; ++n)
+        delay *= 2;
+    return std::min(delay, kLongestDelayMs);
 }
 
 JoinAction DecideJoin(qint64 positionMs, qint64 lengthMs)

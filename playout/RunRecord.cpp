@@ -7,11 +7,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <cstdio>
-
 namespace {
 
 constexpr std::size_t kStopsKept = 5;
+// Enough for the longest restart delay.
+constexpr std::size_t kRestartsKept = 16;
 
 QString stampText(const QDateTime &moment)
 {
@@ -48,13 +48,15 @@ EntryOnAir readEntry(const QJsonObject &object)
 
 }  // namespace
 
-RunRecord::RunRecord(const QString &path, const QDateTime &now) : path_(path)
+RunRecord::RunRecord(const QString &path, const QDateTime &now) : path_(path), startedAt_(now)
 {
     QFile file(path_);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
-        // A record that does not read tells nothing about the last run: nothing is resumed.
-        previousClean_ = root.isEmpty() || root.value("clean").toBool(true);
+    if (file.exists()) {
+        // A record that is there but does not read was cut short by the stop
+        // itself (a power loss in the middle of a write): the stop was unclean.
+        const QJsonObject root =
+            file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+        previousClean_ = root.value("clean").isBool() && root.value("clean").toBool();
         if (!previousClean_) {
             for (const QJsonValue &value : root.value("channels").toArray()) {
                 const QJsonObject object = value.toObject();
@@ -69,11 +71,19 @@ RunRecord::RunRecord(const QString &path, const QDateTime &now) : path_(path)
                 }
                 previous_.push_back(channel);
             }
+            const QDateTime previousStart = readStamp(root.value("startedAt"));
+            if (previousStart.isValid() && previousStart.msecsTo(now) < kSteadyRunMs) {
+                for (const QJsonValue &stop : root.value("restarts").toArray())
+                    restarts_.push_back(readStamp(stop));
+            }
+            restarts_.push_back(now);
+            if (restarts_.size() > kRestartsKept)
+                restarts_.erase(restarts_.begin(), restarts_.end() - kRestartsKept);
         }
     }
     // Until this run plays something else, a crash is still laid at the entry that was on air.
     current_ = previous_;
-    write(false, true);
+    write(false);
 }
 
 std::optional<EntryOnAir> RunRecord::interruptedEntry(int channel) const
@@ -107,7 +117,7 @@ void RunRecord::noteOnAir(int channel, const EntryOnAir &entry)
     else
         channelState.stops.clear();
     channelState.onAir = entry;
-    write(false, false);
+    write(false);
 }
 
 void RunRecord::noteOffAir(int channel)
@@ -116,7 +126,7 @@ void RunRecord::noteOffAir(int channel)
     if (!channelState.onAir)
         return;
     channelState = {};
-    write(false, false);
+    write(false);
 }
 
 std::optional<EntryOnAir> RunRecord::onAir(int channel) const
@@ -129,7 +139,7 @@ std::optional<EntryOnAir> RunRecord::onAir(int channel) const
 void RunRecord::markClean()
 {
     current_.clear();
-    write(true, true);
+    write(true);
 }
 
 RunRecord::ChannelState &RunRecord::state(int channel)
@@ -139,10 +149,7 @@ RunRecord::ChannelState &RunRecord::state(int channel)
     return current_[std::size_t(channel)];
 }
 
-// The run's start and end reach the disk before the station goes on; the
-// entries on air only need to survive the process, so they are replaced as a
-// whole (temporary file, then rename) without waiting for the disk.
-bool RunRecord::write(bool clean, bool sync) const
+bool RunRecord::write(bool clean) const
 {
     QJsonArray channels;
     for (const ChannelState &channel : current_) {
@@ -156,13 +163,9 @@ bool RunRecord::write(bool clean, bool sync) const
         }
         channels.append(object);
     }
-    const QByteArray bytes = QJsonDocument(QJsonObject{{"clean", clean}, {"channels", channels}}).toJson();
-    if (sync)
-        return WriteFileAtomically(path_, bytes);
-    const QString temporary = path_ + QStringLiteral(".new");
-    QFile file(temporary);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        return false;
-    file.close();
-    return std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path_).constData()) == 0;
+    QJsonArray restarts;
+    for (const QDateTime &restart : restarts_)
+        restarts.append(stampText(restart));
+    const QJsonObject root{{"clean", clean}, {"startedAt", stampText(startedAt_)}, {"restarts", restarts}, {"channels", channels}};
+    return WriteFileAtomically(path_, QJsonDocument(root).toJson());
 }

@@ -19,6 +19,11 @@ public:
     RunRecord(const QString &path, const QDateTime &now);
 
     bool previousRunEndedCleanly() const { return previousClean_; }
+    // The unclean stops in a row that this start follows, each ending a run
+    // shorter than kSteadyRunMs; 0 after a clean end.
+    int uncleanStopsInARow() const { return int(restarts_.size()); }
+    // How long this start waits when the service manager restarts the station.
+    qint64 restartDelayMs() const { return RestartDelayMs(uncleanStopsInARow()); }
     // After an unclean stop: what the channel had on air when the station stopped.
     std::optional<EntryOnAir> interruptedEntry(int channel) const;
     // The unclean stops on that entry in a row, the one just found included.
@@ -41,10 +46,12 @@ private:
         std::vector<QDateTime> stops;  // unclean stops on onAir
     };
     ChannelState &state(int channel);
-    bool write(bool clean, bool sync) const;
+    bool write(bool clean) const;
 
     QString path_;
+    QDateTime startedAt_;
     bool previousClean_ = true;
+    std::vector<QDateTime> restarts_;  // the unclean stops in a row, this start's included
     std::vector<ChannelState> previous_;  // as the unclean stop left it
     std::vector<ChannelState> current_;
 };

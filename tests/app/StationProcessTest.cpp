@@ -3,6 +3,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -28,7 +31,7 @@ protected:
 
     QString sysDir() const { return root.filePath(QStringLiteral("sys/")); }
 
-    void start(QProcess &station)
+    void start(QProcess &station, const QString &platform = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("RAVELLE_HOME", root.filePath(QStringLiteral("prog")));
@@ -36,8 +39,20 @@ protected:
         env.insert("RAVELLE_HIVE", root.filePath("registry.hive"));
         env.insert("RAVELLE_REPORT_STARTUP", "1");
         env.remove("QT_QPA_PLATFORM");
+        if (!platform.isEmpty())
+            env.insert("QT_QPA_PLATFORM", platform);
         station.setProcessEnvironment(env);
         station.start(stationDir + "/ravelle", {});
+    }
+
+    bool sendCloseRequest()
+    {
+        QProcess closer;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("RAVELLE_SYSDIR", sysDir());
+        closer.setProcessEnvironment(env);
+        closer.start(stationDir + "/ravelle-close", {});
+        return closer.waitForFinished(10000) && closer.exitCode() == 0;
     }
 
     static bool waitForShown(QProcess &station)
@@ -65,13 +80,7 @@ TEST_F(StationProcess, SecondCopyEndsAtOnceAndTheFirstClosesOnRequest)
     EXPECT_FALSE(second.readAllStandardOutput().contains("shown"));
     EXPECT_EQ(first.state(), QProcess::Running);
 
-    QProcess closer;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("RAVELLE_SYSDIR", sysDir());
-    closer.setProcessEnvironment(env);
-    closer.start(stationDir + "/ravelle-close", {});
-    ASSERT_TRUE(closer.waitForFinished(10000));
-    EXPECT_EQ(closer.exitCode(), 0);
+    EXPECT_TRUE(sendCloseRequest());
 
     ASSERT_TRUE(first.waitForFinished(15000)) << "the close request must close without the question";
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
@@ -118,4 +127,35 @@ TEST_F(StationProcess, TerminationSignalClosesAndSaves)
     EXPECT_EQ(station.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(station.exitCode(), 0);
     EXPECT_EQ(ProfileFile(sysDir() + "Mult_Hd.ini").readInteger("Channel0", "Volume", -1), 80);
+}
+
+// The offscreen screen is smaller than the station asks for, so its start
+// stops at a message box that nobody answers. A close request or SIGTERM at
+// that time ends the station with success, and the run counts as a clean one.
+TEST_F(StationProcess, CloseRequestDuringTheStartEndsCleanly)
+{
+    for (const bool bySignal : {false, true}) {
+        SCOPED_TRACE(bySignal ? "SIGTERM" : "ravelle-close");
+        QProcess station;
+        start(station, QStringLiteral("offscreen"));
+        ASSERT_TRUE(station.waitForStarted(10000));
+        bool asked = false;
+        for (int attempt = 0; attempt < 200 && !asked && station.state() == QProcess::Running; ++attempt) {
+            if (bySignal && QFileInfo::exists(CloseRequestListener::socketName(sysDir()))) {
+                QThread::msleep(200);  // the handler comes right after the socket
+                asked = ::kill(pid_t(station.processId()), SIGTERM) == 0;
+            } else if (!bySignal) {
+                asked = sendCloseRequest();
+            }
+            if (!asked)
+                QThread::msleep(100);
+        }
+        ASSERT_TRUE(asked) << "the station listens for the request while it starts";
+        ASSERT_TRUE(station.waitForFinished(15000)) << "the request closes the message box and the station";
+        EXPECT_EQ(station.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(station.exitCode(), 0);
+        QFile record(sysDir() + "RunState.json");
+        ASSERT_TRUE(record.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QJsonDocument::fromJson(record.readAll()).object().value("clean").toBool());
+    }
 }

@@ -14,7 +14,8 @@ if [ "$rc" -ne 0 ] || [ -n "$out" ]; then
     printf 'systemd-analyze verify %s (exit %s):\n%s\n' "$unit" "$rc" "$out"
     exit 1
 fi
-for setting in Type=notify Restart=on-failure WatchdogSec= Environment=RAVELLE_UNIT=ravelle.service; do
+# The start limit is off: after a burst of crashes the station keeps restarting.
+for setting in Type=notify Restart=on-failure WatchdogSec= Environment=RAVELLE_UNIT=ravelle.service StartLimitIntervalSec=0; do
     grep -q "^$setting" "$unit" || { echo "missing: $setting"; exit 1; }
 done
 echo "verified: $unit"

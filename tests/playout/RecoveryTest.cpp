@@ -6,6 +6,11 @@
 #include "playout/RecoveryRules.h"
 #include "playout/RunRecord.h"
 
+#include <QFileInfo>
+
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 enum { Timed = 0, Sequence = 2 };
@@ -34,6 +39,14 @@ TEST(RecoveryRules, CrashLoopIsASecondStopOnTheEntryWithinAMinute)
     };
     for (const Case &c : cases)
         EXPECT_EQ(IsCrashLoop(c.stops), c.loop) << c.stops.size() << " stops";
+}
+
+TEST(RecoveryRules, RestartDelayGrowsAfterTheThirdUncleanStopInARow)
+{
+    const std::pair<int, qint64> cases[] = {{0, 0},     {1, 0},     {3, 0},     {4, 5000},  {5, 10000},
+                                            {6, 20000}, {7, 40000}, {8, 60000}, {16, 60000}};
+    for (const auto &[stops, delay] : cases)
+        EXPECT_EQ(RestartDelayMs(stops), delay) << stops << " stops in a row";
 }
 
 TEST(RecoveryRules, JoinSeeksWithinTheClipAndMovesOnPastItsEnd)
@@ -138,6 +151,68 @@ TEST_F(Recovery, RecordTellsACleanEndFromAKill)
     const RunRecord afterClose(recordFile(), at(8, 1, 5));
     EXPECT_TRUE(afterClose.previousRunEndedCleanly());
     EXPECT_FALSE(afterClose.interruptedEntry(0));
+}
+
+TEST_F(Recovery, RecordThatDoesNotReadIsAnUncleanStop)
+{
+    QDir().mkpath(root.filePath("sys"));
+    for (const QByteArray &left : {QByteArray(), QByteArray("{\"clean\": tr"), QByteArray("[]"), QByteArray("{}")}) {
+        QFile record(recordFile());
+        ASSERT_TRUE(record.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        record.write(left);
+        record.close();
+        const RunRecord run(recordFile(), at(8, 0, 0));
+        EXPECT_FALSE(run.previousRunEndedCleanly()) << "left: " << left.toStdString();
+        EXPECT_EQ(run.uncleanStopsInARow(), 1);
+        EXPECT_FALSE(run.interruptedEntry(0));
+    }
+}
+
+// A write that fails half-way (here: the file size limit, as a full disk
+// would) leaves the record as the last whole write made it.
+TEST_F(Recovery, RecordWrittenHalfWayKeepsTheLastWholeRecord)
+{
+    QDir().mkpath(root.filePath("sys"));
+    {
+        RunRecord run(recordFile(), at(8, 0, 0));
+        run.noteOnAir(0, scheduleEntry(0, "news.mpg", at(8, 0, 0)));
+        ASSERT_LT(QFileInfo(recordFile()).size(), 1024);
+
+        rlimit saved{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved;
+        small.rlim_cur = 1024;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        EntryOnAir longEntry = scheduleEntry(1, "weather.mpg", at(8, 0, 30));
+        longEntry.name = QString(2048, QLatin1Char('w'));
+        run.noteOnAir(0, longEntry);
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+    const RunRecord afterKill(recordFile(), at(8, 0, 40));
+    EXPECT_FALSE(afterKill.previousRunEndedCleanly());
+    ASSERT_TRUE(afterKill.interruptedEntry(0));
+    EXPECT_EQ(afterKill.interruptedEntry(0)->file, "news.mpg");
+}
+
+TEST_F(Recovery, UncleanStopsInARowCountUntilARunLastsOrEndsCleanly)
+{
+    QDir().mkpath(root.filePath("sys"));
+    // Each start is killed a few seconds later; the last run stays up eleven minutes before it is killed.
+    const std::pair<QDateTime, int> starts[] = {{at(8, 0, 0), 0},   {at(8, 0, 5), 1},   {at(8, 0, 10), 2},
+                                                {at(8, 0, 15), 3},  {at(8, 0, 25), 4},  {at(8, 11, 25), 1}};
+    for (const auto &[now, stops] : starts) {
+        const RunRecord run(recordFile(), now);
+        EXPECT_EQ(run.uncleanStopsInARow(), stops) << now.toString().toStdString();
+    }
+    EXPECT_EQ(RunRecord(recordFile(), at(8, 11, 30)).restartDelayMs(), 0);
+    {
+        RunRecord run(recordFile(), at(8, 11, 35));
+        EXPECT_EQ(run.uncleanStopsInARow(), 3);
+        run.markClean();
+    }
+    EXPECT_EQ(RunRecord(recordFile(), at(8, 11, 40)).uncleanStopsInARow(), 0) << "a clean end starts the count again";
 }
 
 TEST_F(Recovery, UncleanStopJoinsTheTimedEntryAtItsPosition)
