@@ -1,4 +1,5 @@
 #include "editors/ParamsForm.h"
+#include "i18n/LanguageTexts.h"
 
 #include "data/Station.h"
 #include "data/TDM.h"
@@ -397,7 +398,7 @@ bool TParamsForm::confirmAutoLogin()
     const bool marked = services_.dataModule && services_.dataModule->SetAutoLogin(user, password, wanted);
     if (wanted && !marked) {
         params.AutoLogin = false;
-        warn(QStringLiteral("用户名或密码不正确,不能设置自动登陆!"));
+        warn(LanguageText("AutoLoginRefused"));
         PC_Params->setCurrentWidget(TabSheetParams);
         EditAutoUser->clear();
         EditAutoPassword->clear();
@@ -425,7 +426,7 @@ void TParamsForm::BtnOKClick()
             services_.startupShortcut(1);
     }
     if (!SaveStationParameters(station, edited.shutdown))
-        warn(QStringLiteral("参数未能写入配置文件：") + station.paths.configFile());
+        warn(LanguageText("ParametersNotWritten").arg(station.paths.configFile()));
     accept();
 }
 

@@ -1,4 +1,5 @@
 #include "overlay/EditOsdForm.h"
+#include "i18n/LanguageTexts.h"
 
 #include "controls/AccessibleNames.h"
 #include "controls/DesignedControls.h"
@@ -114,7 +115,7 @@ TEditOsdForm::TEditOsdForm(Context context, bool editing, const OsdEntryDraft &d
     AttachMultilanguage(this, context_.programDir);
     // The language file holds the adding caption; the editing one follows the language test.
     if (editing)
-        setWindowTitle(context_.english ? QStringLiteral("Edit caption") : QStringLiteral("编辑字幕"));
+        setWindowTitle(LanguageText("OsdEditCaption"));
     CBContent->addItems(LoadOsdTextList(context_.textListFile));
     setDraft(draft);
     NameControlsForAccessibility(this);
@@ -227,8 +228,7 @@ void TEditOsdForm::BtnOKClick()
         }
         if (!IsPictureFile(d.content)) {
             context_.messages->warning(this, windowTitle(),
-                                       context_.english ? QStringLiteral("The picture file is missing or is not a picture: %1").arg(d.content)
-                                                        : QStringLiteral("图片文件不存在或不是图片：%1").arg(d.content));
+                                       LanguageText("PictureMissing").arg(d.content));
             SB_FileName->setFocus();
             return;
         }
