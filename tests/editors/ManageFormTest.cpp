@@ -233,7 +233,7 @@ TEST_F(ManageFormTest, SavingChecksTheFieldsInOrder)
         step.change();
         EXPECT_FALSE(editor.save());
         ASSERT_EQ(messages.shown.size(), 1u) << step.message;
-        EXPECT_EQ(messages.shown[0].text, QString::fromLatin1(step.message));
+        EXPECT_EQ(messages.shown[0].text, QString::fromUtf8(step.message));
         EXPECT_EQ(messages.shown[0].caption, QStringLiteral("节目管理【添加节目】"));
     }
     EXPECT_EQ(scalar("SELECT count(*) FROM ClipLib").toInt(), 1);
