@@ -1,4 +1,5 @@
 #include "app/ClipPane.h"
+#include "i18n/LanguageTexts.h"
 
 #include "data/TDM.h"
 #include "editors/BulkAdd.h"
@@ -103,7 +104,7 @@ void ClipPane::reportDatabaseError()
     QString error = dm_.lastError();
     if (error.isEmpty())
         error = dm_.ClipBase().lastError();
-    library_.messages->warning(owner(), caption_(), QStringLiteral("The clip library could not be written: %1").arg(error));
+    library_.messages->warning(owner(), caption_(), LanguageText("LibraryNotWritten").arg(error));
 }
 
 void ClipPane::ID_AddOneClick()
@@ -136,7 +137,7 @@ void ClipPane::ID_DelOneClick()
     TClipBase &clips = dm_.ClipBase();
     if (clips.rowCount() == 0 || clips.currentClipId() < 0)
         return;
-    if (!library_.messages->question(owner(), caption_(), QStringLiteral("是否要删除当前数据？")))
+    if (!library_.messages->question(owner(), caption_(), LanguageText("DeleteCurrent")))
         return;
     const int row = clips.currentRow();
     if (!dm_.DeleteClip(clips.currentClipId()))
@@ -152,7 +153,7 @@ void ClipPane::ID_ClearClick()
     TClipBase &clips = dm_.ClipBase();
     if (clips.rowCount() == 0)
         return;
-    if (!library_.messages->question(owner(), caption_(), QStringLiteral("是否要清空当前类型素节目？")))
+    if (!library_.messages->question(owner(), caption_(), LanguageText("ClearClipType")))
         return;
     // Every clip the grid shows goes, or none does.
     std::vector<int> shown;
@@ -178,7 +179,7 @@ void ClipPane::ID_AddMultClick()
     QWidget *window = owner();
     const QString type = selectedType();
     if (type.isEmpty()) {
-        library_.messages->warning(window, caption_(), QStringLiteral("请选择具体节目类型,不能在全部节目类型里面添加！"));
+        library_.messages->warning(window, caption_(), LanguageText("ChooseClipType"));
         return;
     }
     if (!library_.chooseFiles)

@@ -1,9 +1,11 @@
 #include "app/ClipPreview.h"
 
 #include "app/ClipPane.h"
+#include "controls/AccessibleNames.h"
 #include "data/ScheduleTime.h"
 #include "data/TDM.h"
 #include "editors/ClipLibrary.h"
+#include "i18n/LanguageTexts.h"
 #include "platform/OperatorMessages.h"
 
 #include <QGridLayout>
@@ -69,7 +71,10 @@ ClipPreview::ClipPreview(TDM &dm, OperatorMessages &messages, std::function<QStr
     auto labelled = [&](const char *name, const QString &text, QWidget *field, int row) {
         QLabel *caption = label(this, name, text);
         caption->setBuddy(field);
-        field->setAccessibleName(text.chopped(1));
+        if (qobject_cast<QLabel *>(field))
+            DescribeAfterText(field, caption);  // a value is read as it stands
+        else
+            NameAfterText(field, caption, NameWording::WithoutColon);
         times->addWidget(caption, row, 0);
         times->addWidget(field, row, 1);
     };
@@ -136,7 +141,7 @@ void ClipPreview::SB_PLAYClick()
         ImagePre->hide();
         const int r = preview_.OpenPreview(file, quintptr(PanelPreVid->winId()), VideoFormatIndex(clip.Videofmt));
         if (r < 0)
-            messages_.warning(window(), QString(), QStringLiteral("File open error, error code[%1]").arg(r));
+            messages_.warning(window(), QString(), LanguageText("PreviewOpenError").arg(r));
         const int length = (r + 500) / 1000;  // a 2.97 s clip is 3 s long
         TB_PrePos->setMaximum(std::max(length, 1));
         TB_PrePos->setValue(0);

@@ -1,4 +1,5 @@
 #include "app/ClipPane.h"
+#include "i18n/LanguageTexts.h"
 #include "app/ClipPreview.h"
 #include "app/MainForm.h"
 
@@ -45,7 +46,6 @@
 
 namespace {
 
-const QString kNoOutputDevice = QStringLiteral("没有检测到输出设备！");
 
 template <typename T>
 T *childNamed(QWidget *root, const QString &name)
@@ -93,7 +93,7 @@ void TR6400Form::FormCreate()
     setGeometry(QRect(QPoint(0, 0), screen.size()));
     rememberedDay_ = services_.clock->now().date();
     if (screen.width() < 1024 || screen.height() < 720)
-        services_.messages->warning(this, QString(), QStringLiteral("Display resolution is proposed using 1280 X 768!"));
+        services_.messages->warning(this, QString(), LanguageText("ResolutionAdvice"));
 
     if (services_.monitors.size() >= 2) {
         station.channelCount = 1;
@@ -148,7 +148,7 @@ void TR6400Form::LoadClipTypeTabs()
         for (const QString &type : services_.dataModule->ClipTypes)
             TabCtrlClipTypes->addTab(type);
     }
-    TabCtrlClipTypes->insertTab(0, QStringLiteral("所有节目"));
+    TabCtrlClipTypes->insertTab(0, LanguageText("AllClipTypes"));
     TabCtrlClipTypes->setCurrentIndex(0);
 }
 
@@ -322,7 +322,7 @@ void TR6400Form::FormShow()
     emit firstShown();
     const TDSVodPlayer *firstPlayer = channels_.front().Player;
     if (firstPlayer ? firstPlayer->DriverOK() == -1 : !hdOutput_)
-        services_.messages->warning(this, QString(), kNoOutputDevice);
+        services_.messages->warning(this, QString(), LanguageText("NoOutputDevice"));
     if (closed_ || closeRequested_)
         return;
 
@@ -383,7 +383,7 @@ bool TR6400Form::FormCloseQuery()
 {
     if (closed_)
         return true;
-    if (Tag == 0 && !services_.messages->question(this, ProductName(), QStringLiteral("是否要关闭应用程序？")))
+    if (Tag == 0 && !services_.messages->question(this, ProductName(), LanguageText("CloseProgram")))
         return false;
 
     TimerSchedule->stop();

@@ -1,6 +1,7 @@
 // The main window's menus, toolbar and timers, and the commands behind them.
 #include "app/AboutForm.h"
 #include "app/ClipPane.h"
+#include "i18n/LanguageTexts.h"
 #include "controls/DesignedControls.h"
 #include "app/MainForm.h"
 #include "app/OperatorMessages.h"
@@ -176,7 +177,7 @@ bool TR6400Form::hasRights()
 {
     if (services_.station->params.Popedom > 0)
         return true;
-    services_.messages->information(this, windowTitle(), QStringLiteral("用户权限不够,不能进行操作!"));
+    services_.messages->information(this, windowTitle(), LanguageText("NoRights"));
     return false;
 }
 

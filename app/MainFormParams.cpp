@@ -1,5 +1,6 @@
 // The station parameters command and what follows its confirmation.
 #include "app/MainForm.h"
+#include "i18n/LanguageTexts.h"
 #include "app/OperatorMessages.h"
 #include "data/Configuration.h"
 #include "data/Station.h"
@@ -40,7 +41,7 @@ void TR6400Form::afterParametersConfirmed()
     const QStringList failedPorts = playSignal_->reopenSerialPorts();
     if (!failedPorts.isEmpty())
         services_.messages->warning(this, ProductName(),
-                                    QStringLiteral("串口 %1 无法打开，外设的播出信号不可用。").arg(failedPorts.join(QStringLiteral("、"))));
+                                    LanguageText("SerialPortsFailed").arg(failedPorts.join(QStringLiteral(", "))));
 }
 
 // A play-signal port whose adapter was pulled out is closed, and opened again when it is back.

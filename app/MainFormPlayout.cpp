@@ -2,6 +2,7 @@
 // pages exist, the timers drive it, and the channel pages' controls forward
 // the operator's commands to it.
 #include "app/ChannelPagesView.h"
+#include "i18n/LanguageTexts.h"
 #include "app/ClipPane.h"
 #include "app/MainForm.h"
 #include "app/OperatorMessages.h"
@@ -158,7 +159,7 @@ bool TR6400Form::addCurrentClip(int channel, int after)
         return false;
     const ClipRecord clip = dm->ClipBase().currentClip();
     if (core_->channel(channel).manual.hasEntryStartingWith(clip.ClipName)) {
-        services_.messages->warning(this, windowTitle(), QStringLiteral("The program is already in the list: %1").arg(clip.ClipName));
+        services_.messages->warning(this, windowTitle(), LanguageText("ProgramAlreadyListed").arg(clip.ClipName));
         return false;
     }
     return core_->AddClipToManualList(channel, after, ToStoredClip(clip));
@@ -180,7 +181,7 @@ void TR6400Form::dropClips(int channel, const QList<int> &clipIds, int row)
             continue;
         const ClipRecord clip = clips.clipAt(at);
         if (core_->channel(channel).manual.hasEntryStartingWith(clip.ClipName)) {
-            services_.messages->warning(this, windowTitle(), QStringLiteral("The program is already in the list: %1").arg(clip.ClipName));
+            services_.messages->warning(this, windowTitle(), LanguageText("ProgramAlreadyListed").arg(clip.ClipName));
             continue;
         }
         if (core_->AddClipToManualList(channel, after, ToStoredClip(clip)) && after >= 0)

@@ -10,12 +10,12 @@ void NameFieldsByTheirLabels(QWidget *window)
         QWidget *field = label->buddy();
         if (!field)
             continue;
-        QString name = label->text();
-        name.remove(QLatin1Char('&'));
-        while (name.endsWith(QLatin1Char(':')) || name.endsWith(QChar(0xFF1A)))
-            name.chop(1);
-        field->setAccessibleName(name.trimmed());
+        if (qobject_cast<QLabel *>(field))
+            DescribeAfterText(field, label);  // a value is read as it stands, its caption for context
+        else
+            NameAfterText(field, label, NameWording::WithoutColon);
     }
+    RefreshAccessibleNames(window);
 }
 
 void NameUncaptionedControls(QWidget *window)
@@ -28,7 +28,13 @@ void NameUncaptionedControls(QWidget *window)
         control->setAccessibleName(control->objectName());
     }
     for (QLabel *label : window->findChildren<QLabel *>()) {
-        if (QWidget *named = label->buddy(); named && named->accessibleName() == named->objectName())
-            named->setAccessibleName(label->text().remove(QLatin1Char('&')));
+        QWidget *named = label->buddy();
+        if (!named)
+            continue;
+        if (qobject_cast<QLabel *>(named))
+            DescribeAfterText(named, label);
+        else if (named->accessibleName() == named->objectName())
+            NameAfterText(named, label);
     }
+    RefreshAccessibleNames(window);
 }

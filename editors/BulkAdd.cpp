@@ -1,4 +1,5 @@
 #include "editors/BulkAdd.h"
+#include "i18n/LanguageTexts.h"
 
 #include "data/TDM.h"
 #include "player/ClipProbe.h"
@@ -27,9 +28,9 @@ BulkAddReport RunBulkAdd(QWidget *parent, TDM &dm, const ClipProber &probe, cons
                          const QString &type, const QStringList &files)
 {
     BulkAddReport report;
-    QProgressDialog progress(QString(), QStringLiteral("Cancel"), 0, int(files.size()), parent);
+    QProgressDialog progress(QString(), LanguageText("BulkAddCancel"), 0, int(files.size()), parent);
     progress.setObjectName(QStringLiteral("BulkAddProgress"));
-    progress.setWindowTitle(QStringLiteral("批添加"));
+    progress.setWindowTitle(LanguageText("BulkAddCaption"));
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setMinimumDuration(0);
     progress.setAutoClose(false);
@@ -46,7 +47,7 @@ BulkAddReport RunBulkAdd(QWidget *parent, TDM &dm, const ClipProber &probe, cons
         }
         const QString name = BulkAddedName(file, rules);
         if (dm.ClipNameExists(name)) {
-            report.refused << QStringLiteral("%1: the program name %2 already exists").arg(file, name);
+            report.refused << LanguageText("ClipNameTaken").arg(file, name);
             continue;
         }
         if (const QString problem = MediaFileProblem(file); !problem.isEmpty()) {
@@ -63,7 +64,7 @@ BulkAddReport RunBulkAdd(QWidget *parent, TDM &dm, const ClipProber &probe, cons
             break;
         }
         if (StoredDuration(measured.length) <= 0 || measured.length <= 0) {
-            report.refused << QStringLiteral("Not a media file: %1").arg(file);
+            report.refused << LanguageText("NotMediaFile").arg(file);
             continue;
         }
         if (!dm.InsertClip(BulkAddedClip(file, type, measured, rules))) {
@@ -81,9 +82,9 @@ QString BulkAddSummary(const BulkAddReport &report)
 {
     QStringList lines;
     if (!report.databaseError.isEmpty())
-        lines << QStringLiteral("The clip library could not be written: %1").arg(report.databaseError);
+        lines << LanguageText("LibraryNotWritten").arg(report.databaseError);
     if (!report.refused.isEmpty()) {
-        lines << QStringLiteral("These files were not added:");
+        lines << LanguageText("FilesNotAdded");
         lines << report.refused;
     }
     return lines.join(QLatin1Char('\n'));

@@ -1,4 +1,5 @@
 #include "editors/ClipLibrary.h"
+#include "i18n/LanguageTexts.h"
 
 #include "platform/PinyinComponent.h"
 
@@ -55,26 +56,26 @@ bool holdsLineBreakOrTab(const QString &text)
 
 QString ClipNameProblem(const QString &name)
 {
-    return holdsLineBreakOrTab(name) ? QStringLiteral("The program name cannot hold tabs or line breaks!") : QString();
+    return holdsLineBreakOrTab(name) ? LanguageText("ClipNameBadCharacters") : QString();
 }
 
 QString ClipTypeNameProblem(const QString &name)
 {
-    return holdsLineBreakOrTab(name) ? QStringLiteral("The type name cannot hold tabs or line breaks!") : QString();
+    return holdsLineBreakOrTab(name) ? LanguageText("TypeNameBadCharacters") : QString();
 }
 
 QString MediaFileProblem(const QString &file)
 {
     const QFileInfo info(file);
     if (!info.exists())
-        return QStringLiteral("The file does not exist: %1").arg(file);
+        return LanguageText("FileMissing").arg(file);
     if (!info.isFile())
-        return QStringLiteral("Not a media file: %1").arg(file);
+        return LanguageText("NotMediaFile").arg(file);
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("The file cannot be read: %1").arg(file);
+        return LanguageText("FileUnreadable").arg(file);
     if (info.size() == 0)
-        return QStringLiteral("The file is empty: %1").arg(file);
+        return LanguageText("FileEmpty").arg(file);
     return QString();
 }
 

@@ -1,4 +1,5 @@
 #include "editors/ClipManageForm.h"
+#include "i18n/LanguageTexts.h"
 
 #include "data/ScheduleTime.h"
 #include "data/TDM.h"
@@ -136,7 +137,7 @@ TClipManageForm::TClipManageForm(ClipLibraryServices &services, ClipEditorState 
     CB_ClipType->addItems(services_.dm->ClipTypes);
     CB_ClipType->setCurrentIndex(int(services_.dm->ClipTypes.indexOf(presetType)));
     const bool editing = state_ == ClipEditorState::Editing;
-    setWindowTitle(editing ? QStringLiteral("节目管理【编辑节目】") : QStringLiteral("节目管理【添加节目】"));
+    setWindowTitle(editing ? LanguageText("ClipEditorEditing") : LanguageText("ClipEditorAdding"));
     ShowToolButton(SP_Tool_Pre, editing);
     ShowToolButton(SP_Tool_Next, editing);
 
@@ -197,7 +198,7 @@ void TClipManageForm::takeFile(const QString &fileName)
         length_ = 0;
         frames_ = 0;
         format_.clear();
-        services_.messages->warning(this, windowTitle(), QStringLiteral("Not a media file: %1").arg(fileName));
+        services_.messages->warning(this, windowTitle(), LanguageText("NotMediaFile").arg(fileName));
     }
     EditClipName->setFocus();
 }
@@ -250,7 +251,7 @@ bool TClipManageForm::save()
     TDM &dm = *services_.dm;
     const QString name = EditClipName->text().trimmed();
     if (name.isEmpty()) {
-        refuse(EditClipName, QStringLiteral("Please enter the name of a program!"));
+        refuse(EditClipName, LanguageText("EnterClipName"));
         return false;
     }
     if (const QString problem = ClipNameProblem(name); !problem.isEmpty()) {
@@ -258,18 +259,18 @@ bool TClipManageForm::save()
         return false;
     }
     if (CB_ClipType->currentIndex() < 0) {
-        refuse(CB_ClipType, QStringLiteral("Please select the type of program!"));
+        refuse(CB_ClipType, LanguageText("ChooseClipTypeField"));
         return false;
     }
     if (EditFileName->text().trimmed().isEmpty()) {
-        refuse(SB_File, QStringLiteral("Please select a file name!"));
+        refuse(SB_File, LanguageText("ChooseFileName"));
         return false;
     }
     if (EditAuthor->text().trimmed().isEmpty())
         EditAuthor->setText(QStringLiteral("No Name"));
     const bool adding = state_ == ClipEditorState::Adding;
     if (adding && dm.ClipNameExists(name)) {
-        refuse(EditClipName, QStringLiteral("The program name already exists, please input again!"));
+        refuse(EditClipName, LanguageText("ClipNameExists"));
         return false;
     }
 
@@ -305,7 +306,7 @@ bool TClipManageForm::save()
     }
     if (!saved) {
         services_.messages->warning(this, windowTitle(),
-                                    QStringLiteral("The clip library could not be written: %1").arg(dm.lastError()));
+                                    LanguageText("LibraryNotWritten").arg(dm.lastError()));
         return false;
     }
 
@@ -318,7 +319,7 @@ bool TClipManageForm::save()
     } else if (services_.clipEdited) {
         services_.clipEdited(clip);
     }
-    LabelNotice->setText(QStringLiteral("数据保存成功!"));
+    LabelNotice->setText(LanguageText("DataSaved"));
     TimerNotice->start();
     return true;
 }

@@ -1,4 +1,5 @@
 #include "editors/DesignForm.h"
+#include "i18n/LanguageTexts.h"
 
 #include "controls/DesignedControls.h"
 #include "controls/SpeedButtonsPanel.h"
@@ -30,7 +31,9 @@ namespace {
 
 const char *const kMonths[] = {"一月", "二月", "三月", "四月", "五月", "六月", "七月", "八月", "九月", "十月", "十一月", "十二月"};
 const QString kHelpNotice = QStringLiteral("请从下面的素材库里面拖曳节目到自动节目列表里面进行节目单制作!");
-const QString kCopied = QStringLiteral("拷贝数据成功！");
+// Columns of the shared clip rows the designer's grid sorts by and retitles.
+constexpr int kClipNameColumn = 1;
+constexpr int kClipLengthColumn = 10;
 
 QToolButton *toolButton(QWidget *bar, QHBoxLayout *layout, const char *name, const QString &caption)
 {
@@ -143,7 +146,7 @@ TDesignForm::TDesignForm(const ScheduleDesignerServices &services, QWidget *pare
     NameUncaptionedControls(this);
     attachLanguage(this);
     helpNotice_ = LabelNotice->text();
-    TabCtrlClipTypes->setTabText(0, text("所有节目", "All programs"));
+    TabCtrlClipTypes->setTabText(0, LanguageText("AllClipTypes"));
 
     connect(SB_Close, &QToolButton::clicked, this, [this] { done(design_.savedToday() ? Accepted : Rejected); });
     connect(SB_Delete, &QToolButton::clicked, this, &TDesignForm::SB_DeleteClick);
@@ -191,11 +194,6 @@ void TDesignForm::attachLanguage(QWidget *window)
         Multilanguage1 = language;
 }
 
-QString TDesignForm::text(const char *chinese, const char *english) const
-{
-    return QString::fromUtf8(Multilanguage1 && Multilanguage1->isEnglish() ? english : chinese);
-}
-
 void TDesignForm::setChannel(int channel)
 {
     if (channel >= 0 && channel < TC_PlayerID->count() && channel != TC_PlayerID->currentIndex())
@@ -211,13 +209,13 @@ void TDesignForm::loadShownDay()
         return;
     }
     const QString title = services_.station->channels[std::size_t(channel)].Title;
-    setWindowTitle(QStringLiteral("节目单设计--[当前频道:%1] 节目单文件:%2").arg(title, QFileInfo(design_.fileName()).fileName()));
+    setWindowTitle(LanguageText("ScheduleDesignCaption").arg(title, QFileInfo(design_.fileName()).fileName()));
     buildChannelMenu();
     refreshList(-1);
     if (design_.unreadable() && services_.warning)
-        services_.warning(this, windowTitle(), text("节目单文件无法读取：", "The schedule file cannot be read: ") + design_.fileName());
+        services_.warning(this, windowTitle(), LanguageText("ScheduleUnreadable").arg(design_.fileName()));
     if (design_.timeError())
-        showNotice(design_.timeError()->message());
+        showNotice(LanguageText("ScheduleTimeInvalid").arg(design_.timeError()->text));
     else if (!TimerNotice->isActive())
         LabelNotice->setText(helpNotice_);
 }
@@ -233,7 +231,7 @@ void TDesignForm::selectDay(int month, int day)
     SBPanelDate->setDownIndex(-1);
     refreshList(-1);
     if (services_.warning)
-        services_.warning(this, windowTitle(), QStringLiteral("Date error, please select again!"));
+        services_.warning(this, windowTitle(), LanguageText("DateError"));
 }
 
 void TDesignForm::refreshList(int selectRow)
@@ -278,8 +276,7 @@ void TDesignForm::insertClips(const QList<int> &clipIds, int before)
         refreshList(shown);
     if (!refused.isEmpty() && services_.warning)
         services_.warning(this, windowTitle(),
-                          text("以下节目含有节目单文件无法保存的字符，没有加入：\n",
-                               "These programs hold a character a schedule file cannot store and were not added:\n") +
+                          LanguageText("ClipsCharacterRefused") + QLatin1Char('\n') +
                               refused.join(QLatin1Char('\n')));
 }
 
@@ -321,14 +318,13 @@ void TDesignForm::SB_SaveClick()
             return;
         if (const std::optional<UnsavableText> &bad = design_.unsavable())
             services_.warning(this, windowTitle(),
-                              text("节目单未能保存：第 %1 行的“%2”含有节目单文件无法保存的字符 %3。",
-                                   "The schedule could not be saved: “%2” in row %1 holds the character %3, which a schedule file cannot store.")
+                              LanguageText("ScheduleCharacterNotSaved")
                                   .arg(QString::number(bad->row), bad->text, CharacterForMessage(bad->character)));
         else
-            services_.warning(this, windowTitle(), text("节目单未能保存：", "The schedule could not be saved: ") + design_.fileName());
+            services_.warning(this, windowTitle(), LanguageText("ScheduleNotSaved").arg(design_.fileName()));
         return;
     }
-    showNotice(text("数据保存成功!", "Data saved!"));
+    showNotice(LanguageText("DataSaved"));
     TimerNotice->start();
     if (todayEdited)
         SB_Close->setText(Multilanguage1 && Multilanguage1->isEnglish() ? QStringLiteral("OK") : QStringLiteral("确定"));
@@ -375,13 +371,13 @@ void TDesignForm::reportCopy(const ScheduleCopyReport &report, const QString &su
     if (report.sourceMissing || !services_.warning)
         return;
     if (report.ok()) {
-        services_.warning(this, successCaption, kCopied);
+        services_.warning(this, successCaption, LanguageText("CopyDone"));
         return;
     }
-    QString message = text("拷贝没有全部完成。\n未能写入：\n", "The copy did not complete.\nNot written:\n") +
-                      report.failed.join(QLatin1Char('\n'));
-    message += text("\n已写入：\n", "\nWritten:\n") +
-               (report.written.isEmpty() ? text("(无)", "(none)") : report.written.join(QLatin1Char('\n')));
+    const QStringList written = report.written.isEmpty() ? QStringList{LanguageText("CopyNothingWritten")} : report.written;
+    const QString message = QStringList{LanguageText("CopyIncomplete"), LanguageText("CopyNotWritten"), report.failed.join(QLatin1Char('\n')),
+                                        QString(), LanguageText("CopyWritten"), written.join(QLatin1Char('\n'))}
+                                .join(QLatin1Char('\n'));
     services_.warning(this, windowTitle(), message);
 }
 

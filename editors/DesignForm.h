@@ -88,7 +88,6 @@ private:
     void copyToChannelClick(int target);
     void reportCopy(const ScheduleCopyReport &report, const QString &successCaption);
     void showNotice(const QString &text);
-    QString text(const char *chinese, const char *english) const;
     void attachLanguage(QWidget *window);
 
     ScheduleDesignerServices services_;

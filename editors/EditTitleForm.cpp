@@ -1,6 +1,7 @@
 #include "editors/EditTitleForm.h"
 
 #include "editors/AccessibleNames.h"
+#include "i18n/LanguageTexts.h"
 #include "i18n/Multilanguage.h"
 #include "platform/GbkText.h"
 
@@ -123,7 +124,7 @@ void TEditTitleForm::BtnOKClick()
     if (title.isEmpty())
         refusal = QStringLiteral("标题名称不能为空！");
     else if (gbkToUnicode(unicodeToGbk(title)) != title)
-        refusal = QStringLiteral("标题名称含有无法保存的字符！");
+        refusal = LanguageText("TitleCharacterRefused");
     if (!refusal.isEmpty()) {
         if (warn_)
             warn_(this, windowTitle(), refusal);

@@ -1,4 +1,5 @@
 #include "editors/LoginForm.h"
+#include "i18n/LanguageTexts.h"
 
 #include "platform/OperatorMessages.h"
 #include "data/OperatorAccounts.h"
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr int kFieldLength = 16;
-const QString kWrongLogin = QStringLiteral("请输入正确的用户名或密码！");
 
 QLineEdit *field(QWidget *parent, const char *name, bool password)
 {
@@ -139,7 +139,7 @@ void TLoginForm::BtnOKClick()
     }
     int rights = -1;
     if (!dm_.CheckLogin(EditUser->text(), EditPassword->text(), rights)) {
-        refuse(kWrongLogin);
+        refuse(LanguageText("WrongLogin"));
         return;
     }
     Popedom = rights;
@@ -150,18 +150,18 @@ void TLoginForm::BtnOKClick()
 void TLoginForm::createFirstAccount()
 {
     if (EditUser->text().trimmed().isEmpty()) {
-        refuse(QStringLiteral("用户名和密码不能为空，请输入"));
+        refuse(LanguageText("UserAndPasswordRequired"));
         return;
     }
     if (EditPassword->text() != EditConfirm->text()) {
         EditConfirm->clear();
-        messages_.warning(this, windowTitle(), QStringLiteral("两次输入的密码不一致，请重新输入！"));
+        messages_.warning(this, windowTitle(), LanguageText("PasswordsDiffer"));
         EditPassword->setFocus();
         return;
     }
     const AccountChange added = OperatorAccounts(dm_).add(EditUser->text(), EditPassword->text(), 1, clock_.now());
     if (!added.ok) {
-        refuse(QStringLiteral("帐号未能保存：") + added.error);
+        refuse(LanguageText("AccountNotSaved").arg(added.error));
         return;
     }
     Popedom = 1;

@@ -1,4 +1,5 @@
 #include "editors/ManageForm.h"
+#include "i18n/LanguageTexts.h"
 
 #include "controls/DesignedControls.h"
 #include "data/TDM.h"
@@ -127,7 +128,7 @@ void TManageForm::rebuildTree(const QString &select)
 {
     const QSignalBlocker quiet(TV_ClipTypes);
     TV_ClipTypes->clear();
-    root_ = new QTreeWidgetItem(TV_ClipTypes, {QStringLiteral("所有节目")});
+    root_ = new QTreeWidgetItem(TV_ClipTypes, {LanguageText("AllClipTypes")});
     QTreeWidgetItem *selected = root_;
     for (const QString &type : services_.dm->ClipTypes) {
         auto *node = new QTreeWidgetItem(root_, {type});
@@ -168,13 +169,13 @@ void TManageForm::reportDatabaseError()
     QString error = services_.dm->lastError();
     if (error.isEmpty())
         error = services_.dm->ClipBase().lastError();
-    services_.messages->warning(this, windowTitle(), QStringLiteral("The clip library could not be written: %1").arg(error));
+    services_.messages->warning(this, windowTitle(), LanguageText("LibraryNotWritten").arg(error));
 }
 
 void TManageForm::AddTypeClick()
 {
     TClipEditForm dialog(services_.programDir, this);
-    const QString type = dialog.ask(QStringLiteral("节目类型【添加】"), QStringLiteral("请输入新的节目类型："), QString());
+    const QString type = dialog.ask(LanguageText("ClipTypeAddCaption"), LanguageText("ClipTypeAddPrompt"), QString());
     if (type.isEmpty())
         return;
     if (const QString problem = ClipTypeNameProblem(type); !problem.isEmpty()) {
@@ -197,7 +198,7 @@ void TManageForm::DelTypeClick()
 {
     if (!typeNodeSelected() || services_.dm->ClipTypes.size() <= 1)
         return;
-    if (!services_.messages->question(this, windowTitle(), QStringLiteral("是否要删除当前数据？")))
+    if (!services_.messages->question(this, windowTitle(), LanguageText("DeleteCurrent")))
         return;
     const QString type = selectedType();
     const int deleted = services_.dm->ClipTypeCommand(1, type);
@@ -218,7 +219,7 @@ void TManageForm::EditTypeClick()
         return;
     const QString old = selectedType();
     TClipEditForm dialog(services_.programDir, this);
-    const QString renamed = dialog.ask(QStringLiteral("节目类型【编辑】"), QStringLiteral("更改为新的类型："), old);
+    const QString renamed = dialog.ask(LanguageText("ClipTypeEditCaption"), LanguageText("ClipTypeEditPrompt"), old);
     if (renamed.isEmpty())
         return;
     if (const QString problem = ClipTypeNameProblem(renamed); !problem.isEmpty()) {
@@ -277,7 +278,7 @@ void TManageForm::DelClipClick()
     TClipBase &clips = services_.dm->ClipBase();
     if (clips.rowCount() == 0 || clips.currentClipId() < 0)
         return;
-    if (!services_.messages->question(this, windowTitle(), QStringLiteral("是否要删除当前数据？")))
+    if (!services_.messages->question(this, windowTitle(), LanguageText("DeleteCurrent")))
         return;
     const int row = clips.currentRow();
     if (!services_.dm->DeleteClip(clips.currentClipId())) {
@@ -292,7 +293,7 @@ void TManageForm::AddMultClick()
 {
     if (!typeNodeSelected()) {
         services_.messages->warning(this, windowTitle(),
-                                    QStringLiteral("Please select the type of program on the left tree list!"));
+                                    LanguageText("ChooseTypeInTree"));
         return;
     }
     if (!services_.chooseFiles)

@@ -1,4 +1,5 @@
 #include "editors/ParamsForm.h"
+#include "i18n/LanguageTexts.h"
 
 #include "data/Station.h"
 #include "data/TDM.h"
@@ -405,7 +406,7 @@ bool TParamsForm::confirmAutoLogin()
 
     const bool marked = services_.dataModule && services_.dataModule->SetAutoLogin(user, password, wanted);
     if (wanted && !marked) {
-        warn(QStringLiteral("用户名或密码不正确,不能设置自动登陆!"));
+        warn(LanguageText("AutoLoginRefused"));
         PC_Params->setCurrentWidget(TabSheetParams);
         EditAutoUser->clear();
         EditAutoPassword->clear();
@@ -429,7 +430,7 @@ void TParamsForm::BtnOKClick()
     if (services_.startupShortcut && !services_.startupShortcut(edited.startWithSystem ? 2 : 1))
         warn((edited.startWithSystem ? autoRunNotCreated_ : autoRunNotRemoved_)->text());
     if (!SaveStationParameters(station, edited.shutdown))
-        warn(QStringLiteral("参数未能写入配置文件：") + station.paths.configFile());
+        warn(LanguageText("ParametersNotWritten").arg(station.paths.configFile()));
     accept();
 }
 

@@ -1,4 +1,5 @@
 #include "editors/StationLogin.h"
+#include "i18n/LanguageTexts.h"
 
 #include "platform/OperatorMessages.h"
 #include "data/TDM.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-const QString kNoLibraryLogin = QStringLiteral("节目库 ClipBaseM.dat 没有打开，无法登录。节目照常播出，编辑功能不可用。");
+
 
 }  // namespace
 
@@ -20,7 +21,7 @@ LoginPrompt MakeLoginPrompt(TDM &dm, OperatorMessages &messages, const Clock &cl
 {
     return [&dm, &messages, &clock, englishInterface, programDir](QWidget *parent, bool firstLogin) {
         if (!dm.connected()) {
-            messages.warning(parent, QString(), kNoLibraryLogin);
+            messages.warning(parent, QString(), LanguageText("NoLibraryLogin"));
             return LoginOutcome{LoginResult::Other, -1};
         }
         TLoginForm form(dm, messages, clock, parent);
@@ -40,10 +41,9 @@ LoginPrompt MakeLoginPrompt(TDM &dm, OperatorMessages &messages, const Clock &cl
 QString LibraryFailureMessage(const TDM &dm)
 {
     const QString reason = dm.openFailure() == LibraryOpenFailure::NotADatabase
-                               ? QStringLiteral("节目库文件 %1 不是数据库，无法打开。").arg(dm.databaseFile())
-                               : QStringLiteral("节目库文件 %1 无法打开：%2").arg(dm.databaseFile(), dm.lastError());
-    return reason + QStringLiteral("\n该文件保持原样，未作任何改动，可供恢复。\n"
-                                   "本次运行没有节目库：节目照常播出，节目库、手动节目单和用户登录不可用。");
+                               ? LanguageText("LibraryNotADatabase").arg(dm.databaseFile())
+                               : LanguageText("LibraryUnopenable").arg(dm.databaseFile(), dm.lastError());
+    return QStringList{reason, LanguageText("LibraryKeptAsIs"), LanguageText("LibraryMissingThisRun")}.join(QLatin1Char('\n'));
 }
 
 void ShowUserManagement(TDM &dm, OperatorMessages &messages, const Clock &clock, QWidget *parent,

@@ -1,4 +1,5 @@
 #include "editors/UserForm.h"
+#include "i18n/LanguageTexts.h"
 
 #include "platform/OperatorMessages.h"
 #include "data/TDM.h"
@@ -110,7 +111,7 @@ void TUserForm::reload(qint64 keepId)
     QString error;
     std::optional<std::vector<OperatorAccount>> read = accountsTable_.list(error);
     if (!read)
-        messages_.warning(this, windowTitle(), QStringLiteral("用户表未能读取：") + error);
+        messages_.warning(this, windowTitle(), LanguageText("UsersUnreadable").arg(error));
     accounts_ = read.value_or(std::vector<OperatorAccount>{});
 
     DBGridUser->setRowCount(int(accounts_.size()));
@@ -140,7 +141,7 @@ bool TUserForm::fieldsFilled()
 {
     if (!EditUser->text().trimmed().isEmpty() && !EditPassword->text().isEmpty())
         return true;
-    messages_.warning(this, windowTitle(), QStringLiteral("用户名和密码不能为空，请输入"));
+    messages_.warning(this, windowTitle(), LanguageText("UserAndPasswordRequired"));
     EditUser->setFocus();
     return false;
 }
@@ -149,7 +150,7 @@ bool TUserForm::reportFailure(const AccountChange &change)
 {
     if (change.ok)
         return false;
-    messages_.warning(this, windowTitle(), QStringLiteral("用户帐号未能保存：") + change.error);
+    messages_.warning(this, windowTitle(), LanguageText("UserNotSaved").arg(change.error));
     return true;
 }
 
@@ -164,7 +165,7 @@ void TUserForm::BtnAddClick()
         return;
     }
     if (*taken) {
-        messages_.warning(this, windowTitle(), QStringLiteral("用户名已经存在，请重新输入？"));
+        messages_.warning(this, windowTitle(), LanguageText("UserExists"));
         EditUser->setFocus();
         return;
     }
@@ -195,7 +196,7 @@ void TUserForm::BtnDeleteClick()
 {
     if (accounts_.size() <= 1)
         return;
-    if (!messages_.question(this, windowTitle(), QStringLiteral("是否要删除当前数据？")))
+    if (!messages_.question(this, windowTitle(), LanguageText("DeleteCurrent")))
         return;
     const int row = DBGridUser->currentRow();
     if (row < 0 || row >= int(accounts_.size()))

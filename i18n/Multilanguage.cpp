@@ -1,7 +1,9 @@
 #include "i18n/Multilanguage.h"
 
+#include "controls/AccessibleNames.h"
 #include "i18n/LanguageFiles.h"
 #include "i18n/LanguageSection.h"
+#include "i18n/LanguageTexts.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -63,13 +65,17 @@ void TMultilanguage::activate()
 {
     if (ShowLanguageMenu && !languageMenu_)
         buildLanguageMenu();
-    const QString file = languageFile();
-    if (file.isEmpty())
-        return;
-    if (AutoGenIniFile && QFileInfo(LanguageFolder(programDir_)).isDir())
-        GenerateLanguageSection(window_, file);
-    if (Active)
-        ApplyLanguageSection(window_, file);
+    if (const QString file = languageFile(); !file.isEmpty()) {
+        if (AutoGenIniFile && QFileInfo(LanguageFolder(programDir_)).isDir())
+            GenerateLanguageSection(window_, file);
+        if (Active) {
+            ApplyLanguageSection(window_, file);
+            RefreshAccessibleNames(window_);
+        }
+    }
+    // What the window shows later (messages, captions with values) follows its language.
+    if (!texts_)
+        texts_ = std::make_unique<LanguageTextsScope>(programDir_, languageName_, AutoGenIniFile);
 }
 
 void TMultilanguage::buildLanguageMenu()

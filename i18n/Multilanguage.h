@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class LanguageTextsScope;
 class QMenu;
 class QWidget;
 
@@ -47,6 +48,7 @@ private:
     QString languageName_;
     QMenu *languageMenu_ = nullptr;
     std::unique_ptr<QMenu> undisplayedMenu_;  // the menu of a window without a main menu
+    std::unique_ptr<LanguageTextsScope> texts_;  // the messages the window shows, in its language
 };
 
 // The component of a window with all three properties on, activated at once.

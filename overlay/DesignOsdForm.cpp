@@ -1,4 +1,5 @@
 #include "overlay/DesignOsdForm.h"
+#include "i18n/LanguageTexts.h"
 
 #include "controls/DesignedControls.h"
 #include "controls/AccessibleNames.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-const QString kCopied = QStringLiteral("拷贝数据成功！");
 
 QPushButton *button(QWidget *parent, QHBoxLayout *bar, const char *name, const QString &caption)
 {
@@ -190,11 +190,11 @@ void TDesignOsdForm::loadShownDay()
     if (!design_.showDay(TC_PlayerID->currentIndex(), CBMonth->currentIndex() + 1, day)) {
         SBPanelDate->setDownIndex(-1);
         showRows(-1);
-        context_.messages->warning(this, windowTitle(), QStringLiteral("Date error, please select again!"));
+        context_.messages->warning(this, windowTitle(), LanguageText("DateError"));
         return;
     }
     const TPlayerProperty &channel = context_.station->channels[std::size_t(design_.channel())];
-    setWindowTitle(QStringLiteral("字幕单设计--[当前频道:%1] 字幕单文件:%2").arg(channel.Title, QFileInfo(design_.fileName()).fileName()));
+    setWindowTitle(LanguageText("OsdScheduleDesignCaption").arg(channel.Title, QFileInfo(design_.fileName()).fileName()));
     showRows(design_.rows().empty() ? -1 : 0);
 }
 
@@ -235,8 +235,7 @@ void TDesignOsdForm::SB_EditOSDClick()
     if (!reading.problems.isEmpty()) {
         const QString values = reading.problems.join(QStringLiteral(", "));
         context_.messages->warning(this, windowTitle(),
-                                   context_.english ? QStringLiteral("These values of the entry do not read and are replaced: %1").arg(values)
-                                                    : QStringLiteral("该条字幕的以下数值无法识别，已换成默认值：%1").arg(values));
+                                   LanguageText("OsdEntryValuesReplaced").arg(values));
     }
     const std::optional<OsdEntryDraft> entry = editEntry(this, true, reading.draft);
     if (!entry)
@@ -248,7 +247,7 @@ void TDesignOsdForm::SB_EditOSDClick()
 void TDesignOsdForm::SB_ClsOSDClick()
 {
     const int row = selectedRow();
-    if (row < 0 || !context_.messages->question(this, windowTitle(), QStringLiteral("是否要删除当前数据？")))
+    if (row < 0 || !context_.messages->question(this, windowTitle(), LanguageText("DeleteCurrent")))
         return;
     showRows(design_.remove(row));
 }
@@ -259,17 +258,15 @@ void TDesignOsdForm::SB_SaveOSDClick()
         if (const std::optional<UnsavableText> &bad = design_.unsavable())
             context_.messages->warning(
                 this, windowTitle(),
-                (context_.english ? QStringLiteral("The schedule was not saved: “%2” in row %1 holds the character %3, which a schedule file cannot store.")
-                                  : QStringLiteral("字幕单没有保存：第 %1 行的“%2”含有字幕单文件无法保存的字符 %3。"))
+                LanguageText("OsdScheduleCharacterNotSaved")
                     .arg(QString::number(bad->row), bad->text, CharacterForMessage(bad->character)));
         else if (design_.dateValid())
             context_.messages->warning(this, windowTitle(),
-                                       context_.english ? QStringLiteral("The schedule was not saved: %1 cannot be written").arg(design_.fileName())
-                                                        : QStringLiteral("字幕单没有保存：无法写入 %1").arg(design_.fileName()));
+                                       LanguageText("OsdScheduleNotSaved").arg(design_.fileName()));
         return;
     }
     const QString before = LabelSave->text();
-    LabelSave->setText(context_.english ? QStringLiteral("Saved!") : QStringLiteral("数据保存成功!"));
+    LabelSave->setText(LanguageText("DataSaved"));
     LabelSave->show();
     QTimer::singleShot(2000, LabelSave, [label = LabelSave, before] {
         label->hide();
@@ -284,13 +281,11 @@ void TDesignOsdForm::reportCopy(const OsdCopyReport &report, const QString &capt
     if (report.sourceMissing)
         return;
     if (report.failed.isEmpty()) {
-        context_.messages->warning(this, caption, kCopied);
+        context_.messages->warning(this, caption, LanguageText("CopyDone"));
         return;
     }
     context_.messages->warning(this, caption,
-                               (context_.english ? QStringLiteral("These files could not be written:\n%1")
-                                                 : QStringLiteral("以下文件没有写成：\n%1"))
-                                   .arg(report.failed.join(QLatin1Char('\n'))));
+                               LanguageText("OsdFilesNotWritten") + QLatin1Char('\n') + report.failed.join(QLatin1Char('\n')));
 }
 
 void TDesignOsdForm::copyToDates()

@@ -1,4 +1,5 @@
 #include "overlay/EditOsdForm.h"
+#include "i18n/LanguageTexts.h"
 
 #include "controls/AccessibleNames.h"
 #include "controls/DesignedControls.h"
@@ -115,7 +116,7 @@ TEditOsdForm::TEditOsdForm(Context context, bool editing, const OsdEntryDraft &d
     AttachMultilanguage(this, context_.programDir);
     // The language file holds the adding caption; the editing one follows the language test.
     if (editing)
-        setWindowTitle(context_.english ? QStringLiteral("Edit caption") : QStringLiteral("编辑字幕"));
+        setWindowTitle(LanguageText("OsdEditCaption"));
     CBContent->addItems(LoadOsdTextList(context_.textListFile));
     setDraft(draft);
     NameControlsForAccessibility(this);
@@ -223,8 +224,7 @@ void TEditOsdForm::BtnOKClick()
     const OsdEntryDraft d = draft();
     if (const std::optional<UnsavableText> bad = FindUnsavableText({d.content})) {
         context_.messages->warning(this, windowTitle(),
-                                   (context_.english ? QStringLiteral("“%1” holds the character %2, which a schedule file cannot store.")
-                                                     : QStringLiteral("“%1”含有字幕单文件无法保存的字符 %2。"))
+                                   LanguageText("OsdEntryCharacterRefused")
                                        .arg(bad->text, CharacterForMessage(bad->character)));
         if (d.picture)
             SB_FileName->setFocus();
@@ -239,8 +239,7 @@ void TEditOsdForm::BtnOKClick()
         }
         if (!IsPictureFile(d.content)) {
             context_.messages->warning(this, windowTitle(),
-                                       context_.english ? QStringLiteral("The picture file is missing or is not a picture: %1").arg(d.content)
-                                                        : QStringLiteral("图片文件不存在或不是图片：%1").arg(d.content));
+                                       LanguageText("PictureMissing").arg(d.content));
             SB_FileName->setFocus();
             return;
         }

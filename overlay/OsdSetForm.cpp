@@ -1,4 +1,5 @@
 #include "overlay/OsdSetForm.h"
+#include "i18n/LanguageTexts.h"
 
 #include "controls/AccessibleNames.h"
 #include "controls/ColorBox.h"
@@ -199,8 +200,7 @@ bool TOsdSetForm::pictureRefused(const QString &file)
 {
     if (IsPictureFile(file))
         return false;
-    say(QStringLiteral("图片文件不存在或不是图片，没有采用：%1").arg(file),
-        QStringLiteral("The picture file is missing or is not a picture and was not taken: %1").arg(file));
+    say(LanguageText("PictureNotTaken").arg(file));
     return true;
 }
 
@@ -244,9 +244,9 @@ void TOsdSetForm::keepCrawlTexts(int k)
     SaveOsdTextList(context_.station->osdIniPath, crawlTexts_);
 }
 
-void TOsdSetForm::say(const QString &chinese, const QString &english)
+void TOsdSetForm::say(const QString &text)
 {
-    context_.messages->warning(this, windowTitle(), context_.english ? english : chinese);
+    context_.messages->warning(this, windowTitle(), text);
 }
 
 void TOsdSetForm::SB_ApplyClick()
@@ -255,7 +255,7 @@ void TOsdSetForm::SB_ApplyClick()
     if (k < 0 || k >= pageCount())
         return;
     if (std::size_t(k) >= context_.driverStates.size() || context_.driverStates[std::size_t(k)] == -1)
-        context_.messages->warning(this, windowTitle(), QStringLiteral("没有检测到输出设备！"));
+        context_.messages->warning(this, windowTitle(), LanguageText("NoOutputDevice"));
 
     TPlayerProperty &rec = context_.station->channels[std::size_t(k)];
     const OsdPageControls &p = pages_[std::size_t(k)];
@@ -293,6 +293,5 @@ void TOsdSetForm::SB_SaveClick()
 {
     SB_ApplyClick();
     if (!SaveChannelOverlaySettings(*context_.station, PC_OsdSet->currentIndex()))
-        say(QStringLiteral("设置没有保存：无法写入配置文件 %1").arg(context_.station->paths.configFile()),
-            QStringLiteral("The settings were not saved: %1 cannot be written").arg(context_.station->paths.configFile()));
+        say(LanguageText("OsdSettingsNotSaved").arg(context_.station->paths.configFile()));
 }

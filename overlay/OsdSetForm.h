@@ -80,7 +80,7 @@ private:
     void chooseStopPicture(int channel);
     void manageCrawlTexts(int channel);
     bool pictureRefused(const QString &file);
-    void say(const QString &chinese, const QString &english);
+    void say(const QString &text);
     void keepCrawlTexts(int channel);
 
     OsdSetContext context_;

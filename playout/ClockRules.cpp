@@ -1,4 +1,5 @@
 #include "playout/ClockRules.h"
+#include "i18n/LanguageTexts.h"
 
 #include "data/DateTimeText.h"
 
@@ -63,10 +64,10 @@ bool PowerOffDue(const TParameterInfo &params, const QTime &now)
 
 QString CloseTimeText(const TParameterInfo &params)
 {
-    return params.ShutDownToday ? QStringLiteral("关机时间：") + params.ShutDownTime : QStringLiteral("请设置关机时间");
+    return params.ShutDownToday ? LanguageText("PowerOffAt").arg(params.ShutDownTime) : LanguageText("PowerOffNotSet");
 }
 
 QString AutoPageCaption(const QDate &day)
 {
-    return QStringLiteral("自动播放") + QStringLiteral("[%1]").arg(DateText(day));
+    return LanguageText("AutoPageCaption").arg(DateText(day));
 }

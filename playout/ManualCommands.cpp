@@ -1,6 +1,7 @@
 // The manual playlist of a channel and the operators' transport commands.
 #include "data/Configuration.h"
 #include "data/ScheduleTime.h"
+#include "i18n/LanguageTexts.h"
 #include "platform/Clock.h"
 #include "playout/ChannelPlayer.h"
 #include "playout/ManualListStore.h"
@@ -8,18 +9,11 @@
 #include "playout/RecoveryRules.h"
 #include "playout/PlayoutView.h"
 
-namespace {
-
-const QString kNoOutputDevice = QStringLiteral("没有检测到输出设备！");
-const QString kAutomaticNoManual = QStringLiteral("Automatic playback status, not manual play!");
-
-}  // namespace
-
 bool PlayoutCore::PlayManualEntry(int c, int step, AsRunEnding replacedEnding, qint64 startAtMs)
 {
     ChannelRuntime &runtime = channel(c);
     if (!runtime.player || runtime.player->DriverOK() == -1) {
-        services_.view->warning(QString(), kNoOutputDevice);
+        services_.view->warning(QString(), LanguageText("NoOutputDevice"));
         return false;
     }
     ManualPlaylist &list = runtime.manual;
@@ -69,14 +63,14 @@ bool PlayoutCore::SaveManualList(int c)
 
 QString PlayoutCore::ManualTotalText(int c) const
 {
-    return QStringLiteral("时间总长度：") + FormatSeconds(channel(c).manual.totalSeconds()) + QStringLiteral("  ");
+    return LanguageText("PlaylistTotal").arg(FormatSeconds(channel(c).manual.totalSeconds())) + QStringLiteral("  ");
 }
 
 bool PlayoutCore::AddClipToManualList(int c, int after, const StoredClip &clip)
 {
     const QString file = ResolveMediaFile(*services_.station, clip.FileName);
     if (file.isEmpty()) {
-        services_.view->warning(productName(), kMissingClipFile);
+        services_.view->warning(productName(), LanguageText("MissingClipFile"));
         return false;
     }
     ManualPlaylist &list = channel(c).manual;
@@ -108,7 +102,7 @@ void PlayoutCore::DeleteSelectedEntry(int c)
         return;
     }
     if (list.at(row).Marker >= 0 && isPlayingOrPaused(c)) {
-        services_.view->warning(QString(), QStringLiteral("Entry is playing, cannot be deleted!"));
+        services_.view->warning(QString(), LanguageText("EntryPlaying"));
         return;
     }
     list.remove(row);
@@ -120,7 +114,7 @@ void PlayoutCore::ClearManualList(int c)
 {
     ManualPlaylist &list = channel(c).manual;
     if (!list.isEmpty() &&
-        !services_.view->question(productName(), QStringLiteral("Are you sure you want to delete all the manual program list?")))
+        !services_.view->question(productName(), LanguageText("ClearManualList")))
         return;
     const bool playing = isPlayingOrPaused(c);
     bool kept = false;
@@ -132,7 +126,7 @@ void PlayoutCore::ClearManualList(int c)
         list.remove(row);
     }
     if (kept)
-        services_.view->warning(QString(), QStringLiteral("Cannot delete Items"));
+        services_.view->warning(QString(), LanguageText("CannotDeleteItems"));
     SaveManualList(c);
 }
 
@@ -166,7 +160,7 @@ void PlayoutCore::PlaySelectedEntry(int c)
     if (list.selected() < 0)
         return;
     if (record(c).AutoSchedule) {
-        services_.view->warning(productName(), QStringLiteral("The channel has already entered the autoplay state, not manual play!"));
+        services_.view->warning(productName(), LanguageText("AlreadyAutomatic"));
         return;
     }
     list.mark(list.selected(), 3);
@@ -184,7 +178,7 @@ void PlayoutCore::Transport(int c, int command)
         if (runtime.manual.isEmpty())
             return;
         if (rec.AutoSchedule)
-            services_.view->warning(productName(), kAutomaticNoManual);
+            services_.view->warning(productName(), LanguageText("AutomaticNoManual"));
         else if (state == F_PAUSED)
             player->Play();
         else
@@ -198,8 +192,8 @@ void PlayoutCore::Transport(int c, int command)
         if (state != F_PLAYING)
             return;
         if (rec.ScheduleStarted)
-            services_.view->warning(productName(), QStringLiteral("Stop engine, Please"));
-        else if (services_.view->question(productName(), QStringLiteral("If you want to stop the broadcast program?")))
+            services_.view->warning(productName(), LanguageText("StopEngineFirst"));
+        else if (services_.view->question(productName(), LanguageText("StopProgramQuestion")))
             rec.PlayState = 0;
         break;
     default:
@@ -216,7 +210,7 @@ void PlayoutCore::TransportAll(int command)
             if (channel(c).manual.isEmpty())
                 return;
             if (rec.AutoSchedule)
-                services_.view->warning(productName(), kAutomaticNoManual);
+                services_.view->warning(productName(), LanguageText("AutomaticNoManual"));
             else
                 PlayManualEntry(c, 0);
         } else if (command == 1) {
@@ -226,8 +220,8 @@ void PlayoutCore::TransportAll(int command)
             if (!player || player->MediaState() != F_PLAYING)
                 continue;
             if (rec.ScheduleStarted)
-                services_.view->warning(QString(), QStringLiteral("Stop engine,Please"));
-            else if (services_.view->question(productName(), QStringLiteral("Do you want to stop the broadcast?")))
+                services_.view->warning(QString(), LanguageText("StopEngineFirst"));
+            else if (services_.view->question(productName(), LanguageText("StopBroadcastQuestion")))
                 rec.PlayState = 0;
             return;
         }

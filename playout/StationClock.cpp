@@ -1,4 +1,5 @@
 #include "playout/StationClock.h"
+#include "i18n/LanguageTexts.h"
 
 #include "data/Configuration.h"
 #include "data/DateTimeText.h"
@@ -45,7 +46,7 @@ ClockTickView StationClock::tick(const QDateTime &now, bool english, int activeC
 
     for (int k = 0; k < int(station_.channels.size()); ++k) {
         TPlayerProperty &c = station_.channels[std::size_t(k)];
-        view.modePanels << (c.AutoSchedule ? QStringLiteral("自动") : QStringLiteral("手动"));
+        view.modePanels << (c.AutoSchedule ? LanguageText("ModeAutomatic") : LanguageText("ModeManual"));
         const ClockPlayerView player = players(k);
         if (player.driverOk == -1)
             continue;

@@ -1,5 +1,9 @@
 #include "quietus/PowerOffCountdown.h"
 
+#include "controls/AccessibleNames.h"
+#include "i18n/LanguageTexts.h"
+#include "i18n/Multilanguage.h"
+
 #include <QDBusConnection>
 #include <QDBusInterface>
 #include <QDBusReply>
@@ -10,7 +14,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-PowerOffCountdown::PowerOffCountdown(int seconds, std::function<void()> powerOff, QWidget *parent)
+PowerOffCountdown::PowerOffCountdown(int seconds, std::function<void()> powerOff, const QString &programDir, QWidget *parent)
     : QDialog(parent), secondsLeft_(seconds), powerOff_(std::move(powerOff))
 {
     setObjectName(QStringLiteral("PowerOffCountdown"));
@@ -18,12 +22,15 @@ PowerOffCountdown::PowerOffCountdown(int seconds, std::function<void()> powerOff
     setWindowFlag(Qt::WindowStaysOnTopHint);
     auto *layout = new QVBoxLayout(this);
     message_ = new QLabel(this);
+    message_->setObjectName(QStringLiteral("LabelCountdown"));
     QFont big = message_->font();
     big.setPointSize(big.pointSize() + 6);
     message_->setFont(big);
     layout->addWidget(message_);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消关机"));
+    QPushButton *cancel = buttons->button(QDialogButtonBox::Cancel);
+    cancel->setObjectName(QStringLiteral("BtnCancel"));
+    cancel->setText(QStringLiteral("取消关机"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
 
@@ -32,12 +39,14 @@ PowerOffCountdown::PowerOffCountdown(int seconds, std::function<void()> powerOff
     connect(timer_, &QTimer::timeout, this, &PowerOffCountdown::tick);
     connect(this, &QDialog::rejected, timer_, &QTimer::stop);
     timer_->start();
+    AttachMultilanguage(this, programDir);
     showLeft();
+    NameControlsForAccessibility(this);
 }
 
 void PowerOffCountdown::showLeft()
 {
-    message_->setText(QStringLiteral("系统将在 %1 秒后关机。").arg(secondsLeft_));
+    message_->setText(LanguageText("PowerOffCountdown").arg(secondsLeft_));
 }
 
 void PowerOffCountdown::tick()

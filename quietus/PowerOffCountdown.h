@@ -9,10 +9,12 @@ class QTimer;
 
 // A window that counts down to the planned power-off; the operator can cancel.
 // When the count reaches zero it runs the power-off request it was given.
+// Its texts are those of the station's current language, from the language
+// files under programDir.
 class PowerOffCountdown : public QDialog {
     Q_OBJECT
 public:
-    PowerOffCountdown(int seconds, std::function<void()> powerOff, QWidget *parent = nullptr);
+    PowerOffCountdown(int seconds, std::function<void()> powerOff, const QString &programDir, QWidget *parent = nullptr);
     int secondsLeft() const { return secondsLeft_; }
 
 private:
@@ -21,7 +23,7 @@ private:
 
     int secondsLeft_;
     std::function<void()> powerOff_;
-    QLabel *message_ = nullptr;
+    QLabel *message_ = nullptr;  // LabelCountdown
     QTimer *timer_ = nullptr;
 };
 

@@ -1,9 +1,11 @@
 // quietus: counts down the given number of seconds (default 30) in a window
 // the operator can cancel, then asks the system to power off.
-// RAVELLE_QUIETUS_DRY_RUN=1 prints the request instead of making it.
+// The station starts it in the program directory, whose language files give
+// its texts. RAVELLE_QUIETUS_DRY_RUN=1 prints the request instead of making it.
 #include "quietus/PowerOffCountdown.h"
 
 #include <QApplication>
+#include <QDir>
 #include <cstdio>
 
 int main(int argc, char **argv)
@@ -22,7 +24,7 @@ int main(int argc, char **argv)
         } else if (!RequestSystemPowerOff()) {
             std::fputs("quietus: the system refused to power off\n", stderr);
         }
-    });
+    }, QDir::currentPath());
     countdown.show();
     countdown.exec();
     return countdown.result() == QDialog::Accepted ? 0 : 1;

@@ -16,7 +16,7 @@
 
 namespace {
 const QString kNoOutputDevice = QStringLiteral("没有检测到输出设备！");
-const QString kResolution = QStringLiteral("Display resolution is proposed using 1280 X 768!");
+const QString kResolution = QStringLiteral("建议使用1280 X 768的显示分辨率！");
 }  // namespace
 
 TEST_F(MainFormFixture, OneMonitorBuildsAPagePerChannelWithNumberedControls)

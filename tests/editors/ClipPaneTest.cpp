@@ -167,7 +167,7 @@ TEST_F(ClipPaneTest, DroppedClipsGoAfterTheRowUnderThePointInGridOrder)
 
     drop({"a"}, 0);                   // already there
     EXPECT_EQ(manual(), (QStringList{"a", "c", "d", "e", "b"}));
-    EXPECT_EQ(messages.count(QStringLiteral("The program is already in the list: a")), 1);
+    EXPECT_EQ(messages.count(QStringLiteral("节目单里已经有这个节目：a")), 1);
 
     drop({"a"}, 0, "text/plain");     // not from a clip grid
     EXPECT_EQ(manual().size(), 5);
@@ -185,7 +185,7 @@ TEST_F(ClipPaneTest, AddIconAppendsTheCurrentClipAndMovesTheGridOn)
     EXPECT_EQ(dm->ClipBase().currentRow(), 4);  // the last row stays current
     add->click();
     EXPECT_EQ(manual().size(), 3);
-    EXPECT_EQ(messages.count(QStringLiteral("The program is already in the list: e")), 1);
+    EXPECT_EQ(messages.count(QStringLiteral("节目单里已经有这个节目：e")), 1);
 }
 
 TEST_F(ClipPaneTest, ClipMenuCommands)

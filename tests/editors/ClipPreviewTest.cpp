@@ -108,7 +108,7 @@ TEST_F(ClipPreviewTest, AGoneFileDoesNothingAndABrokenOneSaysSo)
     addCurrentClip(MediaFixture(Media::Corrupt), QStringLiteral("DIVX"));
     pane->SB_PLAY->click();
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_TRUE(messages.shown[0].text.startsWith(QStringLiteral("File open error, error code[-")));
+    EXPECT_TRUE(messages.shown[0].text.startsWith(QStringLiteral("文件打开错误，错误代码[-")));
     EXPECT_FALSE(pane->opened());
     EXPECT_FALSE(timer.isActive());
     EXPECT_EQ(pane->preview().Graph(), nullptr);

@@ -288,7 +288,7 @@ TEST_F(DesignFormTest, DayThatDoesNotExistLeavesNothingToDropOn)
     open();
     form->SBPanelDate->button(30)->click();  // 31 February
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings[0].text, "Date error, please select again!");
+    EXPECT_EQ(warnings[0].text, "日期错误，请重新选择！");
     EXPECT_EQ(warnings[0].caption, form->windowTitle());
     EXPECT_EQ(form->SBPanelDate->DownIndex(), -1);
     EXPECT_EQ(form->LV_Schedule->topLevelItemCount(), 0);

@@ -72,7 +72,7 @@ TEST_F(ManageFormTest, TypeOperationsKeepTableListAndTreeInStep)
     EXPECT_EQ(treeTypes(form), dm->ClipTypes);
     answerTypeName(QStringLiteral("a\tb"));
     form.AddTypeClick();
-    EXPECT_EQ(messages.count(QStringLiteral("The type name cannot hold tabs or line breaks!")), 1);
+    EXPECT_EQ(messages.count(QStringLiteral("类型名称不能含有制表符或换行！")), 1);
 
     // Rename: the type's clips keep the old text.
     selectType(form, 1);
@@ -145,7 +145,7 @@ TEST_F(ManageFormTest, TypeNodesFilterTheSharedDataset)
     // Bulk add needs a type node.
     selectType(form, -1);
     form.SB_AddMult->click();
-    EXPECT_EQ(messages.count(QStringLiteral("Please select the type of program on the left tree list!")), 1);
+    EXPECT_EQ(messages.count(QStringLiteral("请在左边的类型列表里选择节目类型！")), 1);
 }
 
 TEST_F(ManageFormTest, AnOperatorAddsAClipFromAFile)
@@ -217,23 +217,23 @@ TEST_F(ManageFormTest, SavingChecksTheFieldsInOrder)
         const char *message;
     };
     const Step steps[] = {
-        {[] {}, "Please enter the name of a program!"},
-        {[&] { editor.EditClipName->setText(QStringLiteral("  ")); }, "Please enter the name of a program!"},
-        {[&] { editor.EditClipName->setText(QStringLiteral("a\tb")); }, "The program name cannot hold tabs or line breaks!"},
-        {[&] { editor.EditClipName->setText(QStringLiteral("evening news")); }, "Please select the type of program!"},
-        {[&] { editor.CB_ClipType->setCurrentIndex(0); }, "Please select a file name!"},
+        {[] {}, "请输入节目名称！"},
+        {[&] { editor.EditClipName->setText(QStringLiteral("  ")); }, "请输入节目名称！"},
+        {[&] { editor.EditClipName->setText(QStringLiteral("a\tb")); }, "节目名称不能含有制表符或换行！"},
+        {[&] { editor.EditClipName->setText(QStringLiteral("evening news")); }, "请选择节目类型！"},
+        {[&] { editor.CB_ClipType->setCurrentIndex(0); }, "请选择节目文件！"},
         {[&] {
              editor.takeFile(media);
              editor.EditClipName->setText(QStringLiteral("evening news "));
          },
-         "The program name already exists, please input again!"},
+         "节目名称已经存在，请重新输入！"},
     };
     for (const Step &step : steps) {
         messages.shown.clear();
         step.change();
         EXPECT_FALSE(editor.save());
         ASSERT_EQ(messages.shown.size(), 1u) << step.message;
-        EXPECT_EQ(messages.shown[0].text, QString::fromLatin1(step.message));
+        EXPECT_EQ(messages.shown[0].text, QString::fromUtf8(step.message));
         EXPECT_EQ(messages.shown[0].caption, QStringLiteral("节目管理【添加节目】"));
     }
     EXPECT_EQ(scalar("SELECT count(*) FROM ClipLib").toInt(), 1);
@@ -252,15 +252,15 @@ TEST_F(ManageFormTest, FilesThatAreNotMediaAreRefusedAndNothingIsKept)
     addTypes({"新闻"});
     TClipManageForm editor(services, ClipEditorState::Adding, QStringLiteral("新闻"));
     const std::pair<QString, const char *> bad[] = {
-        {dir.filePath(QStringLiteral("gone.mpg")), "does not exist"},
-        {file(QStringLiteral("empty.mpg"), QByteArray()), "empty"},
-        {file(QStringLiteral("text.mpg"), QByteArray("not a picture\n").repeated(100)), "Not a media file"},
+        {dir.filePath(QStringLiteral("gone.mpg")), "文件不存在"},
+        {file(QStringLiteral("empty.mpg"), QByteArray()), "文件是空的"},
+        {file(QStringLiteral("text.mpg"), QByteArray("not a picture\n").repeated(100)), "不是媒体文件"},
     };
     for (const auto &[path, reason] : bad) {
         messages.shown.clear();
         editor.takeFile(path);
         ASSERT_EQ(messages.shown.size(), 1u) << reason;
-        EXPECT_TRUE(messages.shown[0].text.contains(QString::fromLatin1(reason))) << messages.shown[0].text.toStdString();
+        EXPECT_TRUE(messages.shown[0].text.contains(QString::fromUtf8(reason))) << messages.shown[0].text.toStdString();
         EXPECT_TRUE(messages.shown[0].text.contains(path));
         EXPECT_TRUE(editor.EditFileName->text().isEmpty());
         EXPECT_EQ(editor.keptLength(), 0);

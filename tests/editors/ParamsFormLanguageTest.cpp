@@ -1,6 +1,7 @@
 #include "ParamsFixture.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -76,7 +77,8 @@ TEST_F(ParamsFormLanguage, ShippedEnglishCoversBothDialogs)
     for (const auto &[where, text] : designedTexts(form.get()))
         EXPECT_FALSE(hasChinese(text)) << where.toStdString() << ": " << text.toStdString();
     EXPECT_EQ(form->LV_Channel->topLevelItem(0)->text(1), QStringLiteral("Manual start"));
-    EXPECT_EQ(form->CB_Week[3]->accessibleName(), QStringLiteral("Wednesday"));
+    // A check box is read by its caption, the day's picker by the same name.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(form->CB_Week[3])->text(QAccessible::Name), QStringLiteral("Wednesday"));
     EXPECT_EQ(form->DTP_Week[3]->accessibleName(), QStringLiteral("Wednesday"));
 
     editChannel(0, [](TEditTitleForm &edit) {

@@ -1,6 +1,7 @@
 #include "ParamsFixture.h"
 
 #include <QAccessible>
+#include <QLabel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -341,7 +342,12 @@ TEST_F(ParamsForm, EveryControlHasAnAccessibleName)
     for (QWidget *w : form->findChildren<QWidget *>()) {
         if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
             continue;
-        EXPECT_FALSE(w->accessibleName().trimmed().isEmpty()) << w->objectName().toStdString();
+        // A label is read by the text it shows; one that shows nothing has nothing to say.
+        if (const auto *label = qobject_cast<QLabel *>(w); label && label->text().isEmpty())
+            continue;
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(w);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_FALSE(accessible->text(QAccessible::Name).trimmed().isEmpty()) << w->objectName().toStdString();
     }
     EXPECT_EQ(form->EditAutoUser->accessibleName(), QStringLiteral("用户名："));
     EXPECT_EQ(form->DTP_Week[3]->accessibleName(), QStringLiteral("星期三"));

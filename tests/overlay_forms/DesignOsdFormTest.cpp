@@ -76,7 +76,7 @@ TEST_F(DesignOsdFormTest, StartsOnTodayAndRefusesDaysThatDoNotExist)
     designer->SBPanelDate->setDownIndex(29);
     designer->CBMonth->setCurrentIndex(1);  // the 30th of February
     ASSERT_FALSE(messages.shown.empty());
-    EXPECT_EQ(messages.shown.back().text, QStringLiteral("Date error, please select again!"));
+    EXPECT_EQ(messages.shown.back().text, QStringLiteral("日期错误，请重新选择！"));
     EXPECT_EQ(messages.shown.back().caption, designer->windowTitle());
     EXPECT_EQ(designer->SBPanelDate->DownIndex(), -1);
     EXPECT_EQ(designer->LV_ScheduleOSD->topLevelItemCount(), 0);

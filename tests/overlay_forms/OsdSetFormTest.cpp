@@ -385,7 +385,10 @@ TEST_F(OverlayFormsFixture, EveryControlHasAnAccessibleName)
             continue;
         EXPECT_FALSE(accessibleName(w).isEmpty()) << w->objectName().toStdString() << " " << w->metaObject()->className();
     }
-    EXPECT_EQ(accessibleName(page(1).SpinEditTextX), QStringLiteral("Y:"));
+    // The two "Y:" fields of a page are told apart by their groups.
+    EXPECT_EQ(accessibleName(page(1).SpinEditTextX), QStringLiteral("跑马灯广告 Y:"));
+    EXPECT_EQ(accessibleName(page(1).SpinEditADY), QStringLiteral("图片 Y:"));
+    EXPECT_EQ(accessibleName(page(1).SpinEditADX), QStringLiteral("X:"));
     // On this desktop a drop-down's name is its current text; its label comes as a relation.
     QStringList labels;
     for (const auto &[other, relation] : QAccessible::queryAccessibleInterface(page(1).ColorBoxFrame)->relations(QAccessible::Label))

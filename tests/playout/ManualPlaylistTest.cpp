@@ -75,7 +75,7 @@ TEST_F(ManualPlaylistCommands, PlayingEntryCannotBeDeletedOrCleared)
     ASSERT_EQ(player().state, F_PLAYING);
 
     core->DeleteSelectedEntry(0);
-    EXPECT_EQ(view.warnings, QStringList{"Entry is playing, cannot be deleted!"});
+    EXPECT_EQ(view.warnings, QStringList{"条目正在播出，不能删除！"});
     EXPECT_EQ(list().count(), 3);
 
     core->channel(0).manual.select(2);
@@ -84,9 +84,9 @@ TEST_F(ManualPlaylistCommands, PlayingEntryCannotBeDeletedOrCleared)
     EXPECT_EQ(list().selected(), 0) << "2 mod 2";
 
     core->ClearManualList(0);
-    EXPECT_EQ(view.questions, QStringList{"Are you sure you want to delete all the manual program list?"});
+    EXPECT_EQ(view.questions, QStringList{"确定要删除全部手动节目单吗？"});
     EXPECT_EQ(list().count(), 1);
-    EXPECT_EQ(view.warnings.last(), QStringLiteral("Cannot delete Items"));
+    EXPECT_EQ(view.warnings.last(), QStringLiteral("有条目不能删除"));
     EXPECT_EQ(store.lists[0].size(), 1u);
 }
 
@@ -116,8 +116,8 @@ TEST_F(ManualPlaylistCommands, ManualPlayIsRefusedOnTheAutomaticSchedule)
     core->channel(0).manual.select(1);
     core->PlaySelectedEntry(0);
     core->Transport(0, 0);
-    EXPECT_EQ(view.warnings, QStringList({"The channel has already entered the autoplay state, not manual play!",
-                                          "Automatic playback status, not manual play!"}));
+    EXPECT_EQ(view.warnings, QStringList({"该频道已经进入自动播出状态，不能手动播出！",
+                                          "自动播出状态，不能手动播出！"}));
     EXPECT_TRUE(player().opened.isEmpty());
 }
 
@@ -137,13 +137,13 @@ TEST_F(ManualPlaylistCommands, AllChannelMenu)
 
     view.answer = true;
     core->TransportAll(2);
-    EXPECT_EQ(view.questions, QStringList{"Do you want to stop the broadcast?"}) << "asked once";
+    EXPECT_EQ(view.questions, QStringList{"是否要停止播出？"}) << "asked once";
     EXPECT_EQ(rec(0).PlayState, 0);
     EXPECT_EQ(rec(1).PlayState, 2) << "channel 1 is not touched";
 
     rec(0).ScheduleStarted = true;
     core->TransportAll(2);
-    EXPECT_EQ(view.warnings.last(), QStringLiteral("Stop engine,Please"));
+    EXPECT_EQ(view.warnings.last(), QStringLiteral("请先停止引擎"));
 }
 
 TEST_F(ManualPlaylistCommands, NoOutputDeviceWarnsOnEveryPlay)

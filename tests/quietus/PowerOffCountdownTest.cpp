@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -19,7 +20,8 @@ void runEventsFor(int ms)
 TEST(PowerOffCountdown, RequestsPowerOffWhenTheCountEnds)
 {
     int requests = 0;
-    PowerOffCountdown countdown(2, [&] { ++requests; });
+    QTemporaryDir programDir;
+    PowerOffCountdown countdown(2, [&] { ++requests; }, programDir.path());
     countdown.show();
     runEventsFor(1300);
     EXPECT_EQ(requests, 0);
@@ -34,7 +36,8 @@ TEST(PowerOffCountdown, RequestsPowerOffWhenTheCountEnds)
 TEST(PowerOffCountdown, CancelledCountNeverPowersOff)
 {
     int requests = 0;
-    PowerOffCountdown countdown(1, [&] { ++requests; });
+    QTemporaryDir programDir;
+    PowerOffCountdown countdown(1, [&] { ++requests; }, programDir.path());
     countdown.show();
     countdown.reject();
     runEventsFor(1300);

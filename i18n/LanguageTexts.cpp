@@ -1,0 +1,336 @@
+#include "i18n/LanguageTexts.h"
+
+#include "i18n/LanguageFiles.h"
+#include "platform/GbkText.h"
+#include "platform/ProfileFile.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+namespace {
+
+struct TextEntry {
+    const char *key;
+    const char *chinese;
+    const char *english;
+};
+
+const TextEntry kTexts[] = {
+    {"AutoPageCaption", "自动播放[%1]",
+     "Automatic[%1]"},
+    {"PowerOffAt", "关机时间：%1",
+     "Power-off at: %1"},
+    {"PowerOffNotSet", "请设置关机时间",
+     "No power-off time set"},
+    {"PlaylistTotal", "时间总长度：%1",
+     "Total length: %1"},
+    {"ModeAutomatic", "自动",
+     "Auto."},
+    {"ModeManual", "手动",
+     "Man."},
+    {"AllClipTypes", "所有节目",
+     "All programs"},
+    {"CloseProgram", "是否要关闭应用程序？",
+     "Do you want to close the program?"},
+    {"NoOutputDevice", "没有检测到输出设备！",
+     "No output device was found!"},
+    {"ResolutionAdvice", "建议使用1280 X 768的显示分辨率！",
+     "Display resolution is proposed using 1280 X 768!"},
+    {"NoRights", "用户权限不够,不能进行操作!",
+     "Your rights do not allow this operation!"},
+    {"ProgramAlreadyListed", "节目单里已经有这个节目：%1",
+     "The program is already in the list: %1"},
+    {"SerialPortsFailed", "串口 %1 无法打开，外设的播出信号不可用。",
+     "Serial port %1 cannot be opened; the play signal to outside equipment is not available."},
+    {"PreviewOpenError", "文件打开错误，错误代码[%1]",
+     "File open error, error code[%1]"},
+    {"MissingClipFile", "节目文件不存在，请检查文件路径！",
+     "The program file does not exist, please check its path!"},
+    {"EntryPlaying", "条目正在播出，不能删除！",
+     "Entry is playing, cannot be deleted!"},
+    {"ClearManualList", "确定要删除全部手动节目单吗？",
+     "Are you sure you want to delete all the manual program list?"},
+    {"CannotDeleteItems", "有条目不能删除",
+     "Cannot delete Items"},
+    {"AlreadyAutomatic", "该频道已经进入自动播出状态，不能手动播出！",
+     "The channel has already entered the autoplay state, not manual play!"},
+    {"AutomaticNoManual", "自动播出状态，不能手动播出！",
+     "Automatic playback status, not manual play!"},
+    {"StopEngineFirst", "请先停止引擎",
+     "Stop engine, Please"},
+    {"StopProgramQuestion", "是否要停止播出节目？",
+     "If you want to stop the broadcast program?"},
+    {"StopBroadcastQuestion", "是否要停止播出？",
+     "Do you want to stop the broadcast?"},
+    {"DeleteCurrent", "是否要删除当前数据？",
+     "Do you want to delete the current data?"},
+    {"ClearClipType", "是否要清空当前类型素节目？",
+     "Do you want to clear the programs of the current type?"},
+    {"ChooseClipType", "请选择具体节目类型,不能在全部节目类型里面添加！",
+     "Please choose a program type; programs cannot be added to all types!"},
+    {"ChooseTypeInTree", "请在左边的类型列表里选择节目类型！",
+     "Please select the type of program on the left tree list!"},
+    {"LibraryNotWritten", "节目库未能写入：%1",
+     "The clip library could not be written: %1"},
+    {"NotMediaFile", "不是媒体文件：%1",
+     "Not a media file: %1"},
+    {"FileMissing", "文件不存在：%1",
+     "The file does not exist: %1"},
+    {"FileUnreadable", "文件无法读取：%1",
+     "The file cannot be read: %1"},
+    {"FileEmpty", "文件是空的：%1",
+     "The file is empty: %1"},
+    {"ClipNameBadCharacters", "节目名称不能含有制表符或换行！",
+     "The program name cannot hold tabs or line breaks!"},
+    {"TypeNameBadCharacters", "类型名称不能含有制表符或换行！",
+     "The type name cannot hold tabs or line breaks!"},
+    {"ClipNameTaken", "%1：节目名称 %2 已经存在",
+     "%1: the program name %2 already exists"},
+    {"FilesNotAdded", "以下文件没有添加：",
+     "These files were not added:"},
+    {"BulkAddCaption", "批添加",
+     "Add several"},
+    {"BulkAddCancel", "取消",
+     "Cancel"},
+    {"ClipEditorAdding", "节目管理【添加节目】",
+     "Programs [add program]"},
+    {"ClipEditorEditing", "节目管理【编辑节目】",
+     "Programs [edit program]"},
+    {"EnterClipName", "请输入节目名称！",
+     "Please enter the name of a program!"},
+    {"ChooseClipTypeField", "请选择节目类型！",
+     "Please select the type of program!"},
+    {"ChooseFileName", "请选择节目文件！",
+     "Please select a file name!"},
+    {"ClipNameExists", "节目名称已经存在，请重新输入！",
+     "The program name already exists, please input again!"},
+    {"DataSaved", "数据保存成功!",
+     "Data saved!"},
+    {"ClipTypeAddCaption", "节目类型【添加】",
+     "Program type [add]"},
+    {"ClipTypeAddPrompt", "请输入新的节目类型：",
+     "Enter the new program type:"},
+    {"ClipTypeEditCaption", "节目类型【编辑】",
+     "Program type [edit]"},
+    {"ClipTypeEditPrompt", "更改为新的类型：",
+     "Change to the new type:"},
+    {"UsersUnreadable", "用户表未能读取：%1",
+     "The user table could not be read: %1"},
+    {"UserAndPasswordRequired", "用户名和密码不能为空，请输入",
+     "User name and password cannot be empty, please enter them"},
+    {"UserNotSaved", "用户帐号未能保存：%1",
+     "The user account could not be saved: %1"},
+    {"UserExists", "用户名已经存在，请重新输入？",
+     "The user name already exists, please enter another."},
+    {"WrongLogin", "请输入正确的用户名或密码！",
+     "Please enter a correct user name and password!"},
+    {"PasswordsDiffer", "两次输入的密码不一致，请重新输入！",
+     "The two passwords differ, please enter them again!"},
+    {"AccountNotSaved", "帐号未能保存：%1",
+     "The account could not be saved: %1"},
+    {"NoLibraryLogin", "节目库 ClipBaseM.dat 没有打开，无法登录。节目照常播出，编辑功能不可用。",
+     "The clip library ClipBaseM.dat is not open, so nobody can log in. Programs play as usual; editing is not available."},
+    {"LibraryNotADatabase", "节目库文件 %1 不是数据库，无法打开。",
+     "The clip library file %1 is not a database and cannot be opened."},
+    {"LibraryUnopenable", "节目库文件 %1 无法打开：%2",
+     "The clip library file %1 cannot be opened: %2"},
+    {"LibraryKeptAsIs", "该文件保持原样，未作任何改动，可供恢复。",
+     "The file is kept as it is, unchanged, for recovery."},
+    {"LibraryMissingThisRun", "本次运行没有节目库：节目照常播出，节目库、手动节目单和用户登录不可用。",
+     "This run has no clip library: programs play as usual; the clip library, the manual playlists and the login are not available."},
+    {"AutoLoginRefused", "用户名或密码不正确,不能设置自动登陆!",
+     "The user name or password is wrong; automatic login cannot be set!"},
+    {"ParametersNotWritten", "参数未能写入配置文件：%1",
+     "The parameters could not be written to the configuration file: %1"},
+    {"ScheduleDesignCaption", "节目单设计--[当前频道:%1] 节目单文件:%2",
+     "Program schedule design--[channel: %1] schedule file: %2"},
+    {"ScheduleUnreadable", "节目单文件无法读取：%1",
+     "The schedule file cannot be read: %1"},
+    {"ScheduleNotSaved", "节目单未能保存：%1",
+     "The schedule could not be saved: %1"},
+    {"ScheduleTimeInvalid", "'%1' 不是有效的时间",
+     "'%1' is not a valid time"},
+    {"DateError", "日期错误，请重新选择！",
+     "Date error, please select again!"},
+    {"CopyDone", "拷贝数据成功！",
+     "Data copied!"},
+    {"CopyIncomplete", "拷贝没有全部完成。",
+     "The copy did not complete."},
+    {"CopyNotWritten", "未能写入：",
+     "Not written:"},
+    {"CopyWritten", "已写入：",
+     "Written:"},
+    {"CopyNothingWritten", "(无)",
+     "(none)"},
+    {"OsdScheduleDesignCaption", "字幕单设计--[当前频道:%1] 字幕单文件:%2",
+     "Caption schedule design--[channel: %1] caption file: %2"},
+    {"OsdEntryValuesReplaced", "该条字幕的以下数值无法识别，已换成默认值：%1",
+     "These values of the entry do not read and are replaced: %1"},
+    {"OsdScheduleNotSaved", "字幕单没有保存：无法写入 %1",
+     "The schedule was not saved: %1 cannot be written"},
+    {"OsdFilesNotWritten", "以下文件没有写成：",
+     "These files could not be written:"},
+    {"OsdEditCaption", "编辑字幕",
+     "Edit caption"},
+    {"PictureMissing", "图片文件不存在或不是图片：%1",
+     "The picture file is missing or is not a picture: %1"},
+    {"PictureNotTaken", "图片文件不存在或不是图片，没有采用：%1",
+     "The picture file is missing or is not a picture and was not taken: %1"},
+    {"OsdSettingsNotSaved", "设置没有保存：无法写入配置文件 %1",
+     "The settings were not saved: %1 cannot be written"},
+    {"ScheduleCharacterNotSaved", "节目单未能保存：第 %1 行的“%2”含有节目单文件无法保存的字符 %3。",
+     "The schedule could not be saved: “%2” in row %1 holds the character %3, which a schedule file cannot store."},
+    {"ClipsCharacterRefused", "以下节目含有节目单文件无法保存的字符，没有加入：",
+     "These programs hold a character a schedule file cannot store and were not added:"},
+    {"OsdEntryCharacterRefused", "“%1”含有字幕单文件无法保存的字符 %2。",
+     "“%1” holds the character %2, which a schedule file cannot store."},
+    {"OsdScheduleCharacterNotSaved", "字幕单没有保存：第 %1 行的“%2”含有字幕单文件无法保存的字符 %3。",
+     "The schedule was not saved: “%2” in row %1 holds the character %3, which a schedule file cannot store."},
+    {"TitleCharacterRefused", "标题名称含有无法保存的字符！",
+     "The title holds a character that cannot be saved!"},
+    {"PowerOffCountdown", "系统将在 %1 秒后关机。",
+     "The system powers off in %1 seconds."},
+};
+
+struct CurrentTexts {
+    QString file;
+    bool english = false;
+    bool read = false;
+    QDateTime modified;
+    QHash<QString, QString> values;  // by key in lower case; blank values left out
+};
+
+CurrentTexts &current()
+{
+    static CurrentTexts texts;
+    return texts;
+}
+
+const TextEntry *entryOf(const QString &key)
+{
+    for (const TextEntry &entry : kTexts) {
+        if (key == QLatin1String(entry.key))
+            return &entry;
+    }
+    return nullptr;
+}
+
+QString ownText(const TextEntry &entry, bool english)
+{
+    return QString::fromUtf8(english ? entry.english : entry.chinese);
+}
+
+// Read again whenever the file changed, so a file put in place or removed is followed.
+void readIfChanged(CurrentTexts &texts)
+{
+    const QFileInfo info(texts.file);
+    const QDateTime modified = info.exists() ? info.lastModified() : QDateTime();
+    if (texts.read && modified == texts.modified)
+        return;
+    texts.read = true;
+    texts.modified = modified;
+    texts.values.clear();
+    if (!info.isFile())
+        return;
+    const ProfileFile file(texts.file);
+    const QString section = LanguageTextsSection();
+    for (const QString &key : file.sectionKeys(section)) {
+        const QString value = file.readString(section, key, QString());
+        if (!value.trimmed().isEmpty() && !texts.values.contains(key.toLower()))
+            texts.values.insert(key.toLower(), value);
+    }
+}
+
+bool markedReadOnly(const QFileInfo &info)
+{
+    constexpr auto anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    return info.exists() && (!info.isWritable() || !(info.permissions() & anyWrite));
+}
+
+// Appended, so the rest of the file keeps its bytes.
+void generate(const QString &languageFile, bool english)
+{
+    const QFileInfo info(languageFile);
+    if (!QFileInfo(info.absolutePath()).isDir() || markedReadOnly(info))
+        return;
+    if (ProfileFile(languageFile).sectionExists(LanguageTextsSection()))
+        return;
+    QString text = QStringLiteral("\r\n[") + LanguageTextsSection() + QStringLiteral("]\r\n");
+    for (const TextEntry &entry : kTexts)
+        text += QLatin1String(entry.key) + u'=' + ownText(entry, english) + QStringLiteral("\r\n");
+    QFile file(languageFile);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
+        file.write(unicodeToGbk(text));
+}
+
+}  // namespace
+
+QString LanguageTextsSection()
+{
+    return QStringLiteral("Texts");
+}
+
+void UseLanguageTexts(const QString &programDir, const QString &languageName, bool writeMissing)
+{
+    const QString file = LanguageFilePath(programDir, languageName);
+    const bool english = IsEnglishLanguage(languageName);
+    if (!file.isEmpty() && writeMissing)
+        generate(file, english);
+    CurrentTexts &texts = current();
+    if (texts.file != file || texts.english != english) {
+        texts.file = file;
+        texts.english = english;
+        texts.read = false;
+    }
+}
+
+LanguageTextsScope::LanguageTextsScope(const QString &programDir, const QString &languageName, bool writeMissing)
+    : previousFile_(current().file), previousEnglish_(current().english)
+{
+    UseLanguageTexts(programDir, languageName, writeMissing);
+}
+
+LanguageTextsScope::~LanguageTextsScope()
+{
+    CurrentTexts &texts = current();
+    if (texts.file != previousFile_ || texts.english != previousEnglish_) {
+        texts.file = previousFile_;
+        texts.english = previousEnglish_;
+        texts.read = false;
+    }
+}
+
+QString LanguageText(const char *key)
+{
+    const QString name = QString::fromLatin1(key);
+    CurrentTexts &texts = current();
+    if (!texts.file.isEmpty()) {
+        readIfChanged(texts);
+        if (const auto value = texts.values.constFind(name.toLower()); value != texts.values.cend())
+            return *value;
+    }
+    const TextEntry *entry = entryOf(name);
+    return entry ? ownText(*entry, texts.english) : name;
+}
+
+QStringList LanguageTextKeys()
+{
+    QStringList keys;
+    for (const TextEntry &entry : kTexts)
+        keys << QString::fromLatin1(entry.key);
+    return keys;
+}
+
+QString ChineseLanguageText(const QString &key)
+{
+    const TextEntry *entry = entryOf(key);
+    return entry ? ownText(*entry, false) : QString();
+}
+
+QString EnglishLanguageText(const QString &key)
+{
+    const TextEntry *entry = entryOf(key);
+    return entry ? ownText(*entry, true) : QString();
+}
