@@ -47,20 +47,15 @@ void TR6400Form::afterParametersConfirmed()
 // A play-signal port whose adapter was pulled out is closed, and opened again when it is back.
 void TR6400Form::TimerPortWatchTimer()
 {
-    const bool english = Multilanguage1 && Multilanguage1->isEnglish();
     for (const SerialPlaySignal::PortChange &change : playSignal_->watchPorts()) {
         if (change.back) {
             services_.messages->information(
                 this, ProductName(),
-                (english ? QStringLiteral("The serial port %1 is back; the play signal goes out again.")
-                         : QStringLiteral("串口 %1 已恢复，外设的播出信号重新可用。"))
-                    .arg(change.portName));
+                LanguageText("SerialPortBack").arg(change.portName));
         } else {
             services_.messages->warning(
                 this, ProductName(),
-                (english ? QStringLiteral("The serial port %1 has gone and is closed; it opens again when the device is back.")
-                         : QStringLiteral("串口 %1 已断开并关闭，设备接回后自动重新打开。"))
-                    .arg(change.portName));
+                LanguageText("SerialPortGone").arg(change.portName));
         }
     }
 }

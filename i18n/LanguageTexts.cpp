@@ -190,6 +190,10 @@ const TextEntry kTexts[] = {
      "The schedule was not saved: “%2” in row %1 holds the character %3, which a schedule file cannot store."},
     {"TitleCharacterRefused", "标题名称含有无法保存的字符！",
      "The title holds a character that cannot be saved!"},
+    {"SerialPortBack", "串口 %1 已恢复，外设的播出信号重新可用。",
+     "The serial port %1 is back; the play signal goes out again."},
+    {"SerialPortGone", "串口 %1 已断开并关闭，设备接回后自动重新打开。",
+     "The serial port %1 has gone and is closed; it opens again when the device is back."},
     {"PowerOffCountdown", "系统将在 %1 秒后关机。",
      "The system powers off in %1 seconds."},
 };
