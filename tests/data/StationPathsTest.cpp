@@ -68,8 +68,9 @@ TEST(StationPaths, FollowTheProgramsLayout)
         };
         const QString folder = in(c.executableDir);
         ASSERT_TRUE(QDir().mkpath(folder));
-        if (c.makeDir)
+        if (c.makeDir) {
             ASSERT_TRUE(QDir().mkpath(in(c.makeDir)));
+        }
         const ScopedVariable data("XDG_DATA_HOME", in("data"));
         const ScopedVariable config("XDG_CONFIG_HOME", in("config"));
         const ScopedVariable home("RAVELLE_HOME", c.moved ? in("home") : QString());
