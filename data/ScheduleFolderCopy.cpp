@@ -18,15 +18,6 @@ QStringList scheduleFiles(const QDir &dir, const QString &ext)
     return names;
 }
 
-bool copyFile(const QString &source, const QString &target)
-{
-    QFile file(source);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    return file.error() == QFileDevice::NoError && WriteFileAtomically(target, bytes);
-}
-
 }  // namespace
 
 ScheduleFolderCopy CopyScheduleFolder(const QString &sourceDir, const QString &targetDir, const QString &ext)
@@ -38,7 +29,7 @@ ScheduleFolderCopy CopyScheduleFolder(const QString &sourceDir, const QString &t
     const bool folder = QDir().mkpath(to.absolutePath());
     for (const QString &name : names) {
         const QString target = to.filePath(name);
-        (folder && copyFile(from.filePath(name), target) ? report.written : report.failed) << target;
+        (folder && CopyFileAtomically(from.filePath(name), target) ? report.written : report.failed) << target;
     }
     if (!report.failed.isEmpty())
         return report;

@@ -17,16 +17,6 @@ namespace {
 
 const QString kOsdExt = QStringLiteral(".osd");
 
-// Copies a file over its target, replacing it whole; the target stays as it was when the copy fails.
-bool copyOver(const QString &source, const QString &target)
-{
-    QFile file(source);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    return file.error() == QFileDevice::NoError && WriteFileAtomically(target, bytes);
-}
-
 }  // namespace
 
 OsdEntry MakeOsdEntry(const OsdEntryDraft &draft)
@@ -184,7 +174,7 @@ OsdCopyReport OsdDesign::copyDayTo(const QStringList &targets)
     for (const QString &target : targets) {
         if (target == source)
             continue;
-        (copyOver(source, target) ? report.written : report.failed) << target;
+        (CopyFileAtomically(source, target) ? report.written : report.failed) << target;
     }
     noteToday(channel_, report.written);
     return report;

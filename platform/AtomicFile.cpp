@@ -79,3 +79,12 @@ bool WriteFileAtomically(const QString &path, const QByteArray &bytes)
     syncFolderOf(target);
     return true;
 }
+
+bool CopyFileAtomically(const QString &source, const QString &target)
+{
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    return file.error() == QFileDevice::NoError && WriteFileAtomically(target, bytes);
+}

@@ -9,3 +9,7 @@
 // write counts as a failure (QSaveFile accepts a short write as success when
 // the disk fills up), and on failure the old file stays as it was.
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes);
+
+// Copies a file over its target through WriteFileAtomically: the target is
+// either the old file or the whole copy, never missing or cut short.
+bool CopyFileAtomically(const QString &source, const QString &target);
