@@ -4,6 +4,7 @@
 #include "app/MainFormFixture.h"
 
 #include "app/PanelCloner.h"
+#include "app/StationDesigner.h"
 #include "controls/PanelStatusBar.h"
 #include "data/TDM.h"
 #include "editors/ClipLibraryServices.h"
@@ -203,16 +204,7 @@ protected:
             services.clipLibrary = clipLibrary.get();
             services.openClipLibrary = [this](QWidget *parent) { ShowClipLibrary(*clipLibrary, parent); };
             services.openUserManagement = [this](QWidget *parent) { ShowUserManagement(*dm, messages, clock, parent, programDir()); };
-            services.openScheduleDesigner = [this](QWidget *parent, int channel) {
-                ScheduleDesignerServices designer;
-                designer.station = &station;
-                designer.clock = &clock;
-                designer.dataModule = dm.get();
-                designer.warning = [this](QWidget *owner, const QString &caption, const QString &text) {
-                    messages.warning(owner, caption, text);
-                };
-                ShowScheduleDesigner(designer, channel, parent);
-            };
+            services.openScheduleDesigner = StationScheduleDesigner(station, clock, *dm, messages);
             services.openOverlaySettings = [this](QWidget *parent, int channel, bool, const std::vector<int> &driverStates) {
                 OsdSetContext context;
                 context.station = &station;
