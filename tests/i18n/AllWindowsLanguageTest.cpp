@@ -145,8 +145,9 @@ QString withoutExceptions(QString text, const QStringList &names)
 // marks (X, Y, OK, a track "L") and names of formats and parts stay.
 QStringList latinWords(const QString &text)
 {
+    // The language menu names each language in its own words; "Esc" is the key's own label.
     static const QStringList allowed{QStringLiteral("Language"), QStringLiteral("Chinese"), QStringLiteral("Traditional"),
-                                     QStringLiteral("Simplified"), QStringLiteral("English")};
+                                     QStringLiteral("Simplified"), QStringLiteral("English"), QStringLiteral("Esc")};
     QStringList words;
     QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("[A-Za-z]{3,}")).globalMatch(text);
     while (it.hasNext()) {
