@@ -40,7 +40,7 @@ if [ -z "$build_dir" ]; then
   build_dir="$root/build-package"
   rm -rf "$build_dir"
   cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  cmake --build "$build_dir" -j "${RAVELLE_JOBS:-2}" --target ravelle ravelle-close ravelle-demo quietus PinYin
+  cmake --build "$build_dir" -j "${RAVELLE_JOBS:-2}" --target ravelle ravelle-close ravelle-demo quietus PinYin Tessimo Mevora Vestra
 fi
 
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt")"
