@@ -24,6 +24,4 @@ struct TChannelControls {
     QSlider *TB_Pos = nullptr;
     QSlider *TB_Volume = nullptr;
     QLabel *LabelAlert = nullptr;         // shown while the channel has something to tell the operator
-    QLabel *LabelOpenFailed = nullptr;    // hidden: the text of a clip that does not open, %1 the file, %2 the count
-    QLabel *LabelAsRunFailed = nullptr;   // hidden: the text of an as-run log that cannot be written, %1 the file
 };

@@ -195,12 +195,6 @@ QWidget *buildAlert(QWidget *panel)
     font.setBold(true);
     alert->setFont(font);
     alert->hide();
-    for (const auto &[name, text] : {std::pair{"LabelOpenFailed", "节目文件无法打开：%1（已失败 %2 次）"},
-                                     std::pair{"LabelAsRunFailed", "播出记录无法写入：%1"}}) {
-        auto *part = new QLabel(QString::fromUtf8(text), alert);
-        part->setObjectName(QString::fromLatin1(name));
-        part->hide();
-    }
     return alert;
 }
 

@@ -1,4 +1,5 @@
 #include "app/ChannelPagesView.h"
+#include "i18n/LanguageTexts.h"
 
 #include "app/OperatorMessages.h"
 #include "controls/PanelStatusBar.h"
@@ -142,18 +143,17 @@ void ChannelPagesView::statusChanged(int channel)
     c.TB_Pos->setMaximum(int(std::clamp<qint64>(runtime.positionRange, 1, INT_MAX)));
 }
 
-// The texts come from the page's hidden labels, which carry the language's.
 void ChannelPagesView::showAlert(const TChannelControls &c, const ChannelRuntime &runtime)
 {
     if (!c.LabelAlert)
         return;
     QStringList lines;
-    if (!runtime.failedOpens.empty() && c.LabelOpenFailed) {
+    if (!runtime.failedOpens.empty()) {
         const AsRunEntry failing = runtime.failedOpens.last();
-        lines << c.LabelOpenFailed->text().arg(failing.file, QString::number(failing.attempts));
+        lines << LanguageText("ClipOpenFailed").arg(failing.file, QString::number(failing.attempts));
     }
-    if (!runtime.unwritableAsRun.isEmpty() && c.LabelAsRunFailed)
-        lines << c.LabelAsRunFailed->text().arg(runtime.unwritableAsRun);
+    if (!runtime.unwritableAsRun.isEmpty())
+        lines << LanguageText("AsRunNotWritten").arg(runtime.unwritableAsRun);
     c.LabelAlert->setText(lines.join(QLatin1Char('\n')));
     c.LabelAlert->setVisible(!lines.isEmpty());
 }

@@ -168,10 +168,6 @@ void TR6400Form::buildPages()
     clockFont.setBold(true);
     PanelClock->setFont(clockFont);
     layout->addWidget(PanelClock);
-    // The text of the warning at closing, here so that the language file carries it; never shown itself.
-    LabelConfigNotSaved = new QLabel(QStringLiteral("参数未能写入配置文件：%1"), central);
-    LabelConfigNotSaved->setObjectName(QStringLiteral("LabelConfigNotSaved"));
-    LabelConfigNotSaved->hide();
     setCentralWidget(central);
 
     PanelBottom = new QWidget(central);
@@ -235,8 +231,6 @@ void TR6400Form::bindChannel(int k)
     c.TB_Pos = childNamed<QSlider>(panel, named("TB_Pos"));
     c.TB_Volume = childNamed<QSlider>(panel, named("TB_Volume"));
     c.LabelAlert = childNamed<QLabel>(panel, named("LabelAlert"));
-    c.LabelOpenFailed = childNamed<QLabel>(panel, named("LabelOpenFailed"));
-    c.LabelAsRunFailed = childNamed<QLabel>(panel, named("LabelAsRunFailed"));
 
     c.TB_Volume->setValue(record.Volume);
     sizeProgramGroup(k);
@@ -415,7 +409,7 @@ bool TR6400Form::FormCloseQuery()
     if (clipPreview_)
         clipPreview_->SB_StopClick();
     if (!SaveConfiguration(*services_.station)) {
-        const QString text = LabelConfigNotSaved->text().arg(services_.station->paths.configFile());
+        const QString text = LanguageText("ParametersNotWritten").arg(services_.station->paths.configFile());
         // A close that another process asked for has nobody to answer a message
         // box, which would hold the station open: the service's log gets it.
         if (Tag == 0)

@@ -137,7 +137,6 @@ private:
     ClipPreview *clipPreview_ = nullptr;
     QLabel *PanelClock = nullptr;
     QLabel *LabelCloseTime = nullptr;
-    QLabel *LabelConfigNotSaved = nullptr;
     QMenu *PopupMenuSchedule = nullptr;
     QMenu *PM_StartAll = nullptr;
     QTimer *TimerSchedule = nullptr;

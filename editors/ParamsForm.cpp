@@ -148,12 +148,6 @@ void TParamsForm::buildParamsPage()
     EditAutoPassword->setEchoMode(QLineEdit::Password);
     CB_ShieldKey = named(new QCheckBox(QStringLiteral("屏蔽系统热键"), GB_System), "CB_ShieldKey");
     // The warnings when the start-up entry cannot be written or deleted; only their texts are used.
-    autoRunNotCreated_ = named(new QLabel(QStringLiteral("未能创建开机自动加载项，系统启动时不会自动运行本程序！"), GB_System),
-                               "LabelAutoRunNotCreated");
-    autoRunNotCreated_->hide();
-    autoRunNotRemoved_ = named(new QLabel(QStringLiteral("未能删除开机自动加载项，系统启动时仍会自动运行本程序！"), GB_System),
-                               "LabelAutoRunNotRemoved");
-    autoRunNotRemoved_->hide();
     auto *userLabel = new QLabel(QStringLiteral("用户名："), GB_System);  // the edits' own labels
     userLabel->setBuddy(EditAutoUser);
     auto *passwordLabel = new QLabel(QStringLiteral("密码："), GB_System);
@@ -428,7 +422,7 @@ void TParamsForm::BtnOKClick()
     ApplyStationParameters(edited, station);
 
     if (services_.startupShortcut && !services_.startupShortcut(edited.startWithSystem ? 2 : 1))
-        warn((edited.startWithSystem ? autoRunNotCreated_ : autoRunNotRemoved_)->text());
+        warn(LanguageText(edited.startWithSystem ? "AutoRunNotCreated" : "AutoRunNotRemoved"));
     if (!SaveStationParameters(station, edited.shutdown))
         warn(LanguageText("ParametersNotWritten").arg(station.paths.configFile()));
     accept();

@@ -97,8 +97,6 @@ private:
     StationParameters opened_;              // the settings when the dialog opened
     QComboBox *startModeTexts_ = nullptr;   // the texts of the start modes, for the channel list
     QLabel *missingPathMark_ = nullptr;
-    QLabel *autoRunNotCreated_ = nullptr;
-    QLabel *autoRunNotRemoved_ = nullptr;
     QButtonGroup *playModes_ = nullptr;
 };
 

@@ -61,8 +61,6 @@ protected:
         c.TB_Pos = child<QSlider>("TB_Pos");
         c.TB_Volume = child<QSlider>("TB_Volume");
         c.LabelAlert = child<QLabel>("LabelAlert");
-        c.LabelOpenFailed = child<QLabel>("LabelOpenFailed");
-        c.LabelAsRunFailed = child<QLabel>("LabelAsRunFailed");
         controls.push_back(c);
         view = std::make_unique<ChannelPagesView>(panel.get(), messages, controls, [](int) {});
 
