@@ -62,7 +62,12 @@ TR6400Form::TR6400Form(const StationServices &services)
     FormCreate();
 }
 
-TR6400Form::~TR6400Form() = default;
+TR6400Form::~TR6400Form()
+{
+    // A window opened after this one tells no channel that is gone.
+    if (core_ && services_.station->playout == core_.get())
+        services_.station->playout = nullptr;
+}
 
 QString TR6400Form::ProductName() const
 {
@@ -400,9 +405,8 @@ bool TR6400Form::FormCloseQuery()
             channels_[k].Player = nullptr;
             QThread::msleep(100);
         }
-        if (k < services_.station->channels.size())
-            services_.station->channels[k].PlayQueue = nullptr;
     }
+    services_.station->playout = nullptr;
     hdOutput_.reset();
     playSignal_->closeSerialPorts();
     services_.cardOverlay->freeAll();

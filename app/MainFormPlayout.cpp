@@ -86,12 +86,12 @@ void TR6400Form::buildPlayout()
     core.outputSize = services_.monitors.value(1).size();
     core_ = std::make_unique<PlayoutCore>(core, players);
     pagesView_->setCore(core_.get());
+    station.playout = core_.get();
     if (services_.powerOff)
         stationClock_ = std::make_unique<StationClock>(station, *services_.powerOff, rememberedDay_);
 
     for (int k = 0; k < station.channelCount; ++k) {
         TPlayerProperty &record = station.channels[std::size_t(k)];
-        record.PlayQueue = &core_->channel(k).queue;
         core_->LoadManualList(k);
         if (record.PlayIndex >= 0 && record.PlayIndex < core_->channel(k).manual.count()) {
             core_->channel(k).manual.mark(record.PlayIndex, 3);

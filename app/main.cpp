@@ -184,11 +184,10 @@ int main(int argc, char **argv)
         params.portDevice = [&port1](const QString &name) { return port1.devicePath(name); };
         return ShowParamsForm(params, parent);
     };
-    services.openOverlaySettings = [&](QWidget *parent, int channel, bool hdOutput, const std::vector<int> &driverStates) {
+    services.openOverlaySettings = [&](QWidget *parent, int channel, bool, const std::vector<int> &driverStates) {
         OsdSetContext context;
         context.station = &station;
         context.card = &cardOverlay;
-        context.hdOutput = hdOutput ? &overlayLibrary : nullptr;
         context.messages = &messages;
         context.driverStates = driverStates;
         context.currentChannel = channel;

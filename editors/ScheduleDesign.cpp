@@ -1,5 +1,6 @@
 #include "editors/ScheduleDesign.h"
 
+#include "data/ChannelCommands.h"
 #include "data/Configuration.h"
 #include "data/DateTimeText.h"
 #include "data/ScheduleFiles.h"
@@ -226,7 +227,7 @@ bool ScheduleDesign::save()
     unreadable_ = false;
     if (edited_) {
         savedToday_ = true;
-        station_.channels[std::size_t(channel_)].ScheduleChanged = true;
+        tellScheduleSaved(channel_);
         edited_ = false;
     }
     return true;
@@ -290,12 +291,18 @@ ScheduleCopyReport ScheduleDesign::copyToChannel(int target)
     report.failed = copy.failed;
     // The target's today changed whether its file was rewritten or removed.
     if (containsPath(report.written, todayFile) || (todayExisted && !QFileInfo::exists(todayFile)))
-        station_.channels[std::size_t(target)].ScheduleChanged = true;
+        tellScheduleSaved(target);
     return report;
 }
 
 void ScheduleDesign::noteTodayWritten(int channel, const QStringList &files)
 {
     if (containsPath(files, dayFile(channel, today_.month(), today_.day())))
-        station_.channels[std::size_t(channel)].ScheduleChanged = true;
+        tellScheduleSaved(channel);
+}
+
+void ScheduleDesign::tellScheduleSaved(int channel)
+{
+    if (station_.playout)
+        station_.playout->scheduleSaved(channel);
 }

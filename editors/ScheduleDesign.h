@@ -97,6 +97,8 @@ private:
     ScheduleCopyReport copyDayTo(const QStringList &targets);
     // A copy that rewrote a channel's file of today makes its engine reload it.
     void noteTodayWritten(int channel, const QStringList &files);
+    // Today's schedule of the channel changed on disk: the running channel reads it again.
+    void tellScheduleSaved(int channel);
 
     Station &station_;
     const Clock &clock_;

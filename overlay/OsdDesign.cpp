@@ -1,5 +1,6 @@
 #include "overlay/OsdDesign.h"
 
+#include "data/ChannelCommands.h"
 #include "data/DateTimeText.h"
 #include "data/ScheduleFiles.h"
 #include "data/ScheduleFolderCopy.h"
@@ -150,7 +151,7 @@ bool OsdDesign::save()
     if (!ok)
         return false;
     if (todayEdited_) {
-        station_.channels[std::size_t(channel_)].OsdScheduleChanged = true;
+        tellOverlayScheduleSaved(channel_);
         todayEdited_ = false;
         savedToday_ = true;
     }
@@ -160,7 +161,7 @@ bool OsdDesign::save()
 void OsdDesign::noteToday(int channel, const QStringList &written)
 {
     if (written.contains(dayFile(channel, today_.month(), today_.day())))
-        station_.channels[std::size_t(channel)].OsdScheduleChanged = true;
+        tellOverlayScheduleSaved(channel);
 }
 
 OsdCopyReport OsdDesign::copyDayTo(const QStringList &targets)
@@ -229,6 +230,12 @@ OsdCopyReport OsdDesign::copyToChannel(int target)
     report.written = copy.written;
     report.failed = copy.failed;
     // Today's file of the target may be gone as well as rewritten.
-    station_.channels[std::size_t(target)].OsdScheduleChanged = true;
+    tellOverlayScheduleSaved(target);
     return report;
+}
+
+void OsdDesign::tellOverlayScheduleSaved(int channel)
+{
+    if (station_.playout)
+        station_.playout->overlayScheduleSaved(channel);
 }

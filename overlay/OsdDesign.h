@@ -92,6 +92,7 @@ private:
     void touched();
     OsdCopyReport copyDayTo(const QStringList &targets);
     void noteToday(int channel, const QStringList &written);
+    void tellOverlayScheduleSaved(int channel);
 
     Station &station_;
     QDate today_;

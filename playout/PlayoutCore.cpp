@@ -111,7 +111,7 @@ bool PlayoutCore::PlayClipFile(int c, const QString &file, const QString &overla
         if (rec.PlayState <= 0)
             rec.PlayState = 2;
         rec.ClipOsd = overlayText;
-        rec.OsdDirty = true;
+        runtime.overlayDirty = true;
         // Seeking before it runs, so no frame of the clip's beginning reaches the output.
         const qint64 at = startAtMs > 0 ? startAtMs + asked.msecsTo(services_.clock->now()) : 0;
         if (at > 0 && (player->MediaLength() <= 0 || at < player->MediaLength()))
@@ -163,7 +163,7 @@ void PlayoutCore::CloseChannel(int c)
     runtime.lastFileShown.clear();
     runtime.positionRange = 1;
     record(c).ClipOsd.clear();
-    record(c).OsdDirty = true;
+    runtime.overlayDirty = true;
     services_.view->statusChanged(c);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/ChannelCommands.h"
 #include "data/ScheduleList.h"
 #include "data/Station.h"
 #include "playout/AsRunLog.h"
@@ -46,6 +47,10 @@ struct ChannelRuntime {
     qint64 nextDecisionMs = 0;          // when to look again at what comes next
     FailedOpens failedOpens;            // since the last clip that started; the channel page tells the operator
     QString unwritableAsRun;            // the as-run file the last line could not be written to; empty when it was written
+    bool scheduleSaved = false;         // today's program schedule is read again at the next tick
+    bool overlayScheduleSaved = false;  // today's overlay schedule is read again at the next tick
+    bool overlayDirty = false;          // the crawl's text is looked at again at the next tick
+    QString crawlText;                  // what the crawl of the HD output shows
 };
 
 // Who asked for a clip, for the as-run log, and how the clip it replaces ends.
@@ -60,8 +65,9 @@ struct ClipOrigin {
 // The station's playout: every channel's automatic schedule, manual playlist
 // and transport, and the overlays of the HD output. Widget-free; the main
 // window shows its state (through PlayoutView) and forwards the operator's
-// commands. Runs on the interface thread.
-class PlayoutCore {
+// commands. Runs on the interface thread, where the windows tell it what
+// they changed (ChannelCommands).
+class PlayoutCore final : public ChannelCommands {
 public:
     struct Services {
         Station *station = nullptr;
@@ -132,12 +138,21 @@ public:
     // The 100 ms tick.
     void Tick();
 
+    // What the windows changed (ChannelCommands).
+    void scheduleSaved(int c) override { channel(c).scheduleSaved = true; }
+    void overlayScheduleSaved(int c) override { channel(c).overlayScheduleSaved = true; }
+    void overlaySettingsChanged(int c) override;
+    void logoChanged(int c) override { channel(c).overlayDirty = true; }
+    void clockOverlayChanged(int c) override { channel(c).overlayDirty = true; }
+
     // The program closes: every clip on air goes to the as-run log as stopped.
     void EndAsRun();
 
 private:
     void tickChannel(int c, const QDateTime &now);
     void hdOverlays(int c, const QDateTime &now);
+    // The one writer of the HD output's crawl.
+    void writeCrawl(int c, const QString &text, int passes, int speed);
     void fireOsdStartPoint(int c, int row, const QDateTime &now);
     void clipEnded(int c);
     void playSignalOff(int c);

@@ -40,15 +40,15 @@ void PlayoutCore::tickChannel(int c, const QDateTime &now)
     ChannelRuntime &runtime = channel(c);
     TPlayerProperty &rec = record(c);
 
-    if (rec.ScheduleChanged) {
-        rec.ScheduleChanged = false;
+    if (runtime.scheduleSaved) {
+        runtime.scheduleSaved = false;
         LoadTodaySchedule(c);
         // The queue follows the edited schedule; nothing is started.
         if (rec.CurrentEntry >= 0 && rec.ResumeEntry >= 0)
             runtime.queue = BuildPlayQueue(runtime.program, rec.ResumeEntry, false, rec.CurrentEntry).requests;
     }
-    if (rec.OsdScheduleChanged) {
-        rec.OsdScheduleChanged = false;
+    if (runtime.overlayScheduleSaved) {
+        runtime.overlayScheduleSaved = false;
         LoadTodayOsdSchedule(c);
     }
     if (!runtime.player || runtime.player->DriverOK() == -1)
@@ -59,13 +59,13 @@ void PlayoutCore::tickChannel(int c, const QDateTime &now)
         rec.OsdText.clear();
         rec.ScrollRepeats = 0;
         rec.VisibleText = false;
-        rec.OsdDirty = true;
+        runtime.overlayDirty = true;
     }
     if (rec.OsdPictureMode == 3 && reached(now, rec.OsdPictureEndTime)) {
         services_.cardOverlay->delImageItems(c);
         rec.OsdPictureMode = 0;
         rec.VisibleAdImg = false;
-        rec.OsdDirty = true;
+        runtime.overlayDirty = true;
     }
     if (services_.overlay)
         hdOverlays(c, now);
@@ -118,6 +118,7 @@ void PlayoutCore::tickChannel(int c, const QDateTime &now)
 void PlayoutCore::hdOverlays(int c, const QDateTime &now)
 {
     OverlayLibrary &overlay = *services_.overlay;
+    ChannelRuntime &runtime = channel(c);
     TPlayerProperty &rec = record(c);
     const QSize output = services_.outputSize;
 
@@ -127,7 +128,7 @@ void PlayoutCore::hdOverlays(int c, const QDateTime &now)
         rec.PlayState = 1;
         overlay.ClearBufferRmOSDRm();
         overlay.UpdateBufferRmOSDRm();
-        rec.OsdDirty = true;
+        runtime.overlayDirty = true;
     }
     if (rec.PlayState == 0) {
         rec.PlayState = -1;
@@ -145,19 +146,17 @@ void PlayoutCore::hdOverlays(int c, const QDateTime &now)
         overlay.UpdateBufferRmOSDRm();
     }
 
-    if (rec.OsdDirty && rec.PlayState == 1) {
+    if (runtime.overlayDirty && rec.PlayState == 1) {
         const QString text = rec.OsdMode == 1 || rec.OsdMode == 2 ? rec.OsdText : rec.VisibleText ? rec.Content : QString();
-        if (text != rec.LastScrollText) {
-            rec.LastScrollText = text;
-            overlay.SetScrollTextOSDRm(1, text, rec.OsdMode == 2 ? rec.ScrollRepeats : 1000, rec.OsdSpeed - 1);
-        }
-        rec.OsdDirty = false;
+        if (text != runtime.crawlText)
+            writeCrawl(c, text, rec.OsdMode == 2 ? rec.ScrollRepeats : 1000, rec.OsdSpeed - 1);
+        runtime.overlayDirty = false;
     }
-    if (!rec.OsdDirty && rec.PlayState == 1 && rec.ScrollRepeats > 0 && overlay.GetisScrollOSDRm(1) == 0) {
+    if (!runtime.overlayDirty && rec.PlayState == 1 && rec.ScrollRepeats > 0 && overlay.GetisScrollOSDRm(1) == 0) {
         rec.ScrollRepeats = 0;
         rec.OsdMode = 0;
         rec.OsdText.clear();
-        rec.OsdDirty = true;
+        runtime.overlayDirty = true;
     }
 
     if (rec.TimeShowing && rec.PlayState == 1)
@@ -172,6 +171,32 @@ void PlayoutCore::hdOverlays(int c, const QDateTime &now)
         overlay.UpdateCornerRmOSDRm(25, output.height() - 200, CornerFontSize(corner), corner, rec.FontName, kWhite);
     else if (rec.InSideOsdDir == 1)
         overlay.UpdateCornerRmOSDRm(25, output.height() / 2, 20, VerticalCornerText(corner), rec.FontName, kWhite);
+}
+
+// The settings dialog applied the channel's overlay fields: the crawl of the
+// HD output (channel 0's, the only channel in that mode) restarts with 100
+// passes, and the next tick hands over the text it should show if that differs.
+// An empty crawl text, or a stopped channel, leaves the crawl stopped.
+void PlayoutCore::overlaySettingsChanged(int c)
+{
+    ChannelRuntime &runtime = channel(c);
+    runtime.overlayDirty = true;
+    OverlayLibrary *overlay = services_.overlay;
+    if (!overlay || c != 0)
+        return;
+    const TPlayerProperty &rec = record(c);
+    writeCrawl(c, QString(), 0, 1);
+    overlay->SetScrollFontPropertyRm(1, rec.FontName, rec.FontSize, kWhite);
+    overlay->SetScrollTextTopDistance(rec.TextDistance);
+    constexpr int kAppliedPasses = 100;
+    if (!rec.Content.isEmpty() && rec.PlayState != -1)
+        writeCrawl(c, rec.Content, kAppliedPasses, rec.OsdSpeed - 1);
+}
+
+void PlayoutCore::writeCrawl(int c, const QString &text, int passes, int speed)
+{
+    services_.overlay->SetScrollTextOSDRm(1, text, passes, speed);
+    channel(c).crawlText = text;
 }
 
 // An overlay schedule entry whose seconds or passes are not whole numbers (a
@@ -220,7 +245,7 @@ void PlayoutCore::fireOsdStartPoint(int c, int row, const QDateTime &now)
         }
         rec.OsdPictureMode = 3;
     }
-    rec.OsdDirty = true;
+    runtime.overlayDirty = true;
 }
 
 void PlayoutCore::clipEnded(int c)

@@ -164,7 +164,7 @@ TEST_F(ScheduleEngine, RewrittenScheduleIsReloadedOnTheFlagAndKeepsPlayedRowsSpe
     tickAt(QTime(10, 0, 0));
     writeProgram(0, {row("a", Timed, "10:00:00", "00:01:00", media("a.mpg")),
                      row("new", Sequence, "", "00:01:00", media("new.mpg"))});
-    rec().ScheduleChanged = true;
+    core->scheduleSaved(0);
     clock.set(QDateTime(clock.now().date(), QTime(10, 0, 1)));
     core->Tick();
     EXPECT_EQ(core->channel(0).queue.size(), 1);
@@ -176,9 +176,9 @@ TEST_F(ScheduleEngine, ChannelWithoutOutputDeviceOnlyReloads)
 {
     start({row("a", Timed, "10:00:00", "00:01:00", media("a.mpg"))});
     player().driverOk = -1;
-    rec().ScheduleChanged = true;
+    core->scheduleSaved(0);
     tickAt(QTime(10, 0, 0));
-    EXPECT_FALSE(rec().ScheduleChanged);
+    EXPECT_FALSE(core->channel(0).scheduleSaved);
     EXPECT_TRUE(player().opened.isEmpty());
 }
 
