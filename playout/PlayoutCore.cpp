@@ -173,6 +173,7 @@ void PlayoutCore::SwitchEngine(int c, bool on)
     if (rec.AutoSchedule == on)
         return;
     rec.AutoSchedule = on;
+    askNextAgain(c);
     if (!on) {
         if (!channel(c).manual.isEmpty())
             PlayManualEntry(c, 0);
@@ -248,7 +249,7 @@ void PlayoutCore::prepareNext(int c, const QDateTime &now)
         const qint64 remaining = runtime.onAir
                                      ? std::max<qint64>(0, runtime.player->MediaLength() - runtime.player->Position())
                                      : kIdleLookAhead;
-        wanted = NextClipFor(rec, runtime.program, runtime.queue, runtime.manual, now, remaining);
+        wanted = NextStepFor(NextUse::Tell, rec, runtime.program, runtime.queue, runtime.manual, now, remaining).clip;
     }
     if (wanted == runtime.prepared)
         return;

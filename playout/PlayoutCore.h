@@ -154,7 +154,11 @@ private:
     // The one writer of the HD output's crawl.
     void writeCrawl(int c, const QString &text, int passes, int speed);
     void fireOsdStartPoint(int c, int row, const QDateTime &now);
+    // The clip on air ended: the channel takes the next step of the one rule (NextStepFor).
     void clipEnded(int c);
+    void takeStep(int c, const NextStep &step);
+    // What follows the clip on air may have changed: the next tick asks the rule again.
+    void askNextAgain(int c) { channel(c).nextDecisionMs = 0; }
     void playSignalOff(int c);
     // The clip on air (if any) leaves the air now and goes to the as-run log.
     void endOnAir(int c, AsRunEnding ending);

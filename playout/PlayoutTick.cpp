@@ -43,6 +43,7 @@ void PlayoutCore::tickChannel(int c, const QDateTime &now)
     if (runtime.scheduleSaved) {
         runtime.scheduleSaved = false;
         LoadTodaySchedule(c);
+        askNextAgain(c);
         // The queue follows the edited schedule; nothing is started.
         if (rec.CurrentEntry >= 0 && rec.ResumeEntry >= 0)
             runtime.queue = BuildPlayQueue(runtime.program, rec.ResumeEntry, false, rec.CurrentEntry).requests;
@@ -250,36 +251,38 @@ void PlayoutCore::fireOsdStartPoint(int c, int row, const QDateTime &now)
 
 void PlayoutCore::clipEnded(int c)
 {
-    TPlayerProperty &rec = record(c);
-    ChannelRuntime &runtime = channel(c);
+    const ChannelRuntime &runtime = channel(c);
     endOnAir(c, AsRunEnding::PlayedOut);
-    if (!rec.AutoSchedule) {
-        switch (runtime.manual.markedEntryMode()) {
-        case 0:
-            PlayManualEntry(c, 1);
-            break;
-        case 1:
-            PlayManualEntry(c, 0);
-            break;
-        case 2:
-            CloseChannel(c);
-            rec.PlayState = 0;
-            playSignalOff(c);
-            break;
-        default:
-            break;
-        }
-        return;
-    }
-    if (PlayNextQueued(c))
-        return;
-    if (!runtime.manual.isEmpty()) {
-        PlayManualEntry(c, rec.ScheduleStarted ? 0 : 1);
-    } else {
+    takeStep(c, NextStepFor(NextUse::Do, record(c), runtime.program, runtime.queue, runtime.manual,
+                            services_.clock->now(), 0));
+}
+
+void PlayoutCore::takeStep(int c, const NextStep &step)
+{
+    TPlayerProperty &rec = record(c);
+    switch (step.kind) {
+    case NextStep::Kind::Nothing:
+    case NextStep::Kind::TimedBlock:
+        break;
+    case NextStep::Kind::ManualEntry:
+        PlayManualEntry(c, step.manualStep);
+        break;
+    case NextStep::Kind::QueuedRequest:
+        PlayNextQueued(c);
+        break;
+    case NextStep::Kind::Close:
         CloseChannel(c);
         playSignalOff(c);
+        break;
+    case NextStep::Kind::Stop:
+        CloseChannel(c);
+        rec.PlayState = 0;
+        playSignalOff(c);
+        break;
     }
-    rec.CurrentEntry = -1;
-    rec.ScheduleStarted = false;
-    services_.view->programScheduleChanged(c);
+    if (step.blockEnds) {
+        rec.CurrentEntry = -1;
+        rec.ScheduleStarted = false;
+        services_.view->programScheduleChanged(c);
+    }
 }
