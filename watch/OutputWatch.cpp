@@ -16,10 +16,8 @@ constexpr double kChangedMean = 1.0;
 constexpr int kChangedSample = 12;
 constexpr double kChangedShare = 0.002;
 
-// Black and silence clear once the output has been good this long.
+// Black clears once the picture has been good this long.
 constexpr qint64 kClearHoldMs = 500;
-// The output's sound has stopped flowing (a clip without sound): silent since its last buffer.
-constexpr qint64 kSoundGapMs = 1000;
 
 }  // namespace
 
@@ -110,13 +108,8 @@ void OutputWatch::pictureSampled(qint64 nowMs, const LumaPicture &picture)
 void OutputWatch::soundLevel(qint64 nowMs, double peakDbfs)
 {
     std::lock_guard lock(mutex_);
-    if (!watching_)
-        return;
-    lastSound_ = nowMs;
-    if (peakDbfs < kSilenceDbfs)
-        fault(track(WatchKind::Silence), nowMs);
-    else
-        good(track(WatchKind::Silence), nowMs);
+    if (watching_ && peakDbfs >= kSilenceDbfs)
+        lastLoud_ = nowMs;
 }
 
 void OutputWatch::restart(qint64 nowMs)
@@ -127,7 +120,7 @@ void OutputWatch::restart(qint64 nowMs)
     }
     track(WatchKind::Freeze).faultStart = nowMs;
     lastFrame_ = nowMs;
-    lastSound_ = nowMs;
+    lastLoud_ = nowMs;
     reference_ = {};
 }
 
@@ -135,8 +128,9 @@ bool OutputWatch::faultEnded(WatchKind kind, const Track &t, qint64 nowMs) const
 {
     switch (kind) {
     case WatchKind::Black:
-    case WatchKind::Silence:
         return t.goodStart >= 0 && nowMs - t.goodStart >= kClearHoldMs;
+    case WatchKind::Silence:
+        return lastLoud_ > t.raisedFault;
     case WatchKind::Freeze:
         return t.faultStart != t.raisedFault;  // the picture changed
     case WatchKind::Stall:
@@ -164,11 +158,10 @@ std::vector<OutputWatch::Change> OutputWatch::evaluate(qint64 nowMs, bool watchi
         restart(nowMs);
     }
 
-    // Stall and silence are absences: no frame, no sound buffer, since the last one.
-    Track &stall = track(WatchKind::Stall);
-    stall.faultStart = lastFrame_;
-    if (nowMs - lastSound_ > kSoundGapMs)
-        fault(track(WatchKind::Silence), lastSound_);
+    // Stall and silence are absences: no frame since the last one, no sound
+    // above the floor since the last (on any track; a clip without sound is silent).
+    track(WatchKind::Stall).faultStart = lastFrame_;
+    track(WatchKind::Silence).faultStart = lastLoud_;
 
     for (WatchKind kind : kAllWatchKinds) {
         Track &t = track(kind);

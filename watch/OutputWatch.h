@@ -30,8 +30,9 @@ inline constexpr double kSilenceDbfs = -60.0;
 // (milliseconds) and learns which alarms rose or fell.
 //
 // Each kind has its duration (WatchSettings): the fault must last that long
-// before the alarm rises. Black and silence clear after half a second of good
-// output; freeze at the first picture that changes; stall at the first new frame.
+// before the alarm rises. Black clears after half a second of good pictures;
+// freeze at the first picture that changes; silence at the first sound above
+// the floor (any track); stall at the first new frame.
 // While the channel is not watched (stop picture, paused, engine off) nothing
 // stands and nothing counts; watching starts afresh.
 class OutputWatch {
@@ -45,7 +46,7 @@ public:
     void frameShown(qint64 nowMs);
     // A frame's sampled luma, as often as the tap samples (a few a second is plenty).
     void pictureSampled(qint64 nowMs, const LumaPicture &picture);
-    // The peak level of one buffer of the output's sound.
+    // The peak level of one buffer of the output's sound, on any of its tracks.
     void soundLevel(qint64 nowMs, double peakDbfs);
 
     struct Change {
@@ -83,6 +84,6 @@ private:
     bool watching_ = false;
     std::array<Track, kWatchKinds> tracks_{};
     qint64 lastFrame_ = -1;
-    qint64 lastSound_ = -1;
+    qint64 lastLoud_ = -1;
     LumaPicture reference_;  // the picture the output has shown unchanged since freeze's faultStart
 };
