@@ -46,6 +46,7 @@ struct Tap {
     int playerNumber = 0;
     qint64 lastSample = -1;
     qint64 lastPicture = -1;
+    GstClockTime lastPts = GST_CLOCK_TIME_NONE;
     GstCaps *caps = nullptr;  // the caps the format below was read from (pointer only, never dereferenced)
     enum class Sample { Unknown, S16, S32, F32, F64 } sample = Sample::Unknown;
 };
@@ -182,12 +183,22 @@ GstPadProbeReturn onPicture(GstPad *pad, GstPadProbeInfo *info, gpointer data)
 {
     auto &tap = *static_cast<Tap *>(data);
     GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-    if (!buffer || !playing(pad) || !onTime(pad, buffer))
+    if (!buffer || !playing(pad))
         return GST_PAD_PROBE_OK;
-    const qint64 now = WatchClockMs();
     const std::shared_ptr<OutputWatch> watch = watchOf(tap.playerNumber);
-    if (watch)
+    if (!onTime(pad, buffer)) {
+        if (watch)
+            watch->frameDropped();
+        return GST_PAD_PROBE_OK;
+    }
+    const qint64 now = WatchClockMs();
+    const GstClockTime pts = GST_BUFFER_PTS(buffer);
+    if (watch) {
         watch->frameShown(now);
+        if (GST_CLOCK_TIME_IS_VALID(pts) && GST_CLOCK_TIME_IS_VALID(tap.lastPts) && pts <= tap.lastPts)
+            watch->frameRepeated();
+    }
+    tap.lastPts = pts;
     if (tap.lastSample < 0 || now - tap.lastSample >= kSampleEveryMs) {
         tap.lastSample = now;
         samplePicture(tap, pad, buffer, watch.get(), now);

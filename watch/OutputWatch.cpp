@@ -81,9 +81,27 @@ void OutputWatch::good(Track &t, qint64 at)
 void OutputWatch::frameShown(qint64 nowMs)
 {
     std::lock_guard lock(mutex_);
-    if (!watching_)
-        return;
-    lastFrame_ = nowMs;
+    ++frames_.sent;
+    if (watching_)
+        lastFrame_ = nowMs;
+}
+
+void OutputWatch::frameDropped()
+{
+    std::lock_guard lock(mutex_);
+    ++frames_.dropped;
+}
+
+void OutputWatch::frameRepeated()
+{
+    std::lock_guard lock(mutex_);
+    ++frames_.repeated;
+}
+
+OutputWatch::FrameCounts OutputWatch::frameCounts() const
+{
+    std::lock_guard lock(mutex_);
+    return frames_;
 }
 
 void OutputWatch::pictureSampled(qint64 nowMs, const LumaPicture &picture)

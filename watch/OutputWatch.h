@@ -44,6 +44,9 @@ public:
 
     // Streaming threads. Every frame that reaches the output.
     void frameShown(qint64 nowMs);
+    // A frame that reached the output too late to be shown; one whose time stamp did not advance.
+    void frameDropped();
+    void frameRepeated();
     // A frame's sampled luma, as often as the tap samples (a few a second is plenty).
     void pictureSampled(qint64 nowMs, const LumaPicture &picture);
     // The peak level of one buffer of the output's sound, on any of its tracks.
@@ -63,6 +66,12 @@ public:
     qint64 faultSince(WatchKind kind) const;
     // Alarms raised since the watch was made.
     quint64 raisedCount(WatchKind kind) const;
+    struct FrameCounts {
+        quint64 sent = 0;
+        quint64 dropped = 0;
+        quint64 repeated = 0;
+    };
+    FrameCounts frameCounts() const;
 
 private:
     struct Track {
@@ -85,5 +94,6 @@ private:
     std::array<Track, kWatchKinds> tracks_{};
     qint64 lastFrame_ = -1;
     qint64 lastLoud_ = -1;
-    LumaPicture reference_;  // the picture the output has shown unchanged since freeze's faultStart
+    LumaPicture reference_;
+    FrameCounts frames_;  // the picture the output has shown unchanged since freeze's faultStart
 };
