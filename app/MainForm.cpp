@@ -8,6 +8,7 @@
 #include "app/HdOutputForm.h"
 #include "app/OperatorMessages.h"
 #include "app/PanelCloner.h"
+#include "app/StationWatch.h"
 #include "controls/PanelStatusBar.h"
 #include "data/Configuration.h"
 #include "data/DateTimeText.h"

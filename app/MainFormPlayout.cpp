@@ -6,6 +6,7 @@
 #include "app/ClipPane.h"
 #include "app/MainForm.h"
 #include "app/OperatorMessages.h"
+#include "app/StationWatch.h"
 #include "app/TdmManualListStore.h"
 #include "app/VodChannelPlayer.h"
 #include "controls/PanelStatusBar.h"
@@ -103,6 +104,14 @@ void TR6400Form::buildPlayout()
     }
 
     connect(TimerSchedule, &QTimer::timeout, this, &TR6400Form::TimerScheduleTimer);
+
+    std::vector<StationWatch::Channel> watched;
+    for (int k = 0; k < int(channels_.size()); ++k) {
+        const TChannelControls &c = channels_[std::size_t(k)];
+        SerialPort *port = k == 0 ? services_.playSignalPort1 : k == 1 ? services_.playSignalPort2 : nullptr;
+        watched.push_back({c.Player ? c.Player->PlayerNumber() : -1, port, c.PanelDupMain});
+    }
+    stationWatch_ = std::make_unique<StationWatch>(station, *core_, *services_.clock, watched, services_.statusBoard);
 }
 
 int TR6400Form::activeChannel() const

@@ -19,6 +19,7 @@ class PowerOffStarter;
 class QWidget;
 class RunRecord;
 class SerialPort;
+class StatusBoard;
 class TDM;
 struct ClipLibraryServices;
 class TDSVodPlayer;
@@ -52,4 +53,5 @@ struct StationServices {
     std::function<void(QWidget *parent, int channel)> openOverlaySchedule;  // TDesignOsdForm
     std::function<std::unique_ptr<TDSVodPlayer>()> makePlayer;  // one per channel; none when empty
     RunRecord *runRecord = nullptr;             // the run's record; none: nothing is resumed after a crash
+    StatusBoard *statusBoard = nullptr;         // where the on-air watch publishes the status; none: not published
 };

@@ -24,8 +24,12 @@
 #include "platform/ScreenSaverInhibitor.h"
 #include "platform/ServiceManager.h"
 #include "platform/SingleInstance.h"
+#include "platform/SystemJournal.h"
 #include "platform/TermiosSerialPort.h"
 #include "playout/AsRunLog.h"
+#include "watch/StationStatus.h"
+#include "webstatus/StatusPage.h"
+#include "webstatus/StatusServer.h"
 #include "playout/PlayoutCore.h"
 #include "playout/PowerOff.h"
 #include "playout/RunRecord.h"
@@ -211,6 +215,9 @@ int main(int argc, char **argv)
     services.openScheduleDesigner = StationScheduleDesigner(station, clock, dataModule, messages);
     services.runRecord = &runRecord;
 
+    StatusBoard statusBoard;
+    services.statusBoard = &statusBoard;
+
     TR6400Form form(services);
     clipLibrary.clipEdited = [&form](const ClipRecord &clip) {
         form.playout().ApplyClipEdit(clip.ClipID, clip.Balance, clip.ClipOsd);
@@ -239,6 +246,31 @@ int main(int argc, char **argv)
     ServiceNotifier serviceManager;
     QObject::connect(&form, &TR6400Form::firstShown, &serviceManager, &ServiceNotifier::notifyReady);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &serviceManager, &ServiceNotifier::notifyStopping);
+
+    // The status server, when configured; settings it cannot start with are
+    // told to the operator and the journal, and the station runs on without it.
+    std::unique_ptr<StatusServer> statusServer;
+    if (const HttpSettings http = ReadHttpSettings(ProfileFile(station.paths.configFile())); http.enabled()) {
+        Station logs;
+        logs.paths = station.paths;
+        StatusSources sources;
+        sources.board = &statusBoard;
+        sources.channelCount = station.channelCount;
+        sources.picture = [&statusBoard](int channel) {
+            const auto status = statusBoard.latest();
+            return channel < int(status->channels.size()) ? status->channels[std::size_t(channel)].picture : QImage();
+        };
+        sources.asRunFile = [logs](int channel, const QDate &day) { return AsRunFileName(logs, channel, day); };
+        sources.page = StatusPageHtml();
+        statusServer = std::make_unique<StatusServer>(http, sources);
+        if (const QString problem = statusServer->start(); !problem.isEmpty()) {
+            statusServer.reset();
+            JournalWarning(problem);
+            QTimer::singleShot(0, &form, [&messages, &form, &station, problem] {
+                messages.warning(&form, station.agent.SoftName, problem);
+            });
+        }
+    }
 
     splash.dismiss();
     form.show();

@@ -17,6 +17,7 @@ packages=(
   clang libclang-rt-14-dev
   libsystemd-dev systemd
   dpkg-dev lintian
+  qt6-httpserver-dev qt6-websockets-dev chromium
 )
 
 missing=()
