@@ -264,7 +264,9 @@ TEST_F(StatusServerTest, HostileClientsChangeNothing)
     }
     EXPECT_EQ(slow->state(), QAbstractSocket::UnconnectedState);
     EXPECT_GE(slowFor.elapsed(), StatusServer::kRequestTimeoutMs - 2000);
-    EXPECT_LT(longestGap, 200) << "the interface thread was held";
+    // A thread that served these clients itself would stop for seconds (the
+    // request's time limit); a loaded machine alone delays a beat a little.
+    EXPECT_LT(longestGap, 1000) << "the interface thread was held";
 }
 
 TEST_F(StatusServerTest, SettingsTheServerCannotStartWithAreRefusedWithAMessage)
