@@ -203,7 +203,8 @@ const TextEntry kTexts[] = {
     {"AutoRunNotRemoved", "未能删除开机自动加载项，系统启动时仍会自动运行本程序！",
      "The start-up entry could not be deleted: the program will still start with the system!"},
     {"PowerOffCountdown", "系统将在 %1 秒后关机。",
-     "The system powers off in %1 seconds."},
+     "The system powers off in %1 seconds."},    {"SavingCopies", "正在保存拷贝的文件，请稍候……",
+     "Saving the copied files, please wait..."},
 };
 
 struct CurrentTexts {

@@ -1,6 +1,7 @@
 #include "MainFormFixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QTimer>
 #include <QToolButton>
@@ -27,12 +28,26 @@ TEST_F(MainFormFixture, CommandsNeedRights)
         EXPECT_TRUE(accepted.isEmpty());
     }
 
+    // With rights each command opens its window of the station's wiring; the
+    // operator closes each at once.
+    QStringList opened;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            opened << modal->objectName();
+            modal->close();
+        }
+    });
+    closer.start();
     station.params.Popedom = 1;
     messages.shown.clear();
     for (const char *command : kGatedCommands)
         form->runCommand(QString::fromLatin1(command));
+    closer.stop();
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(accepted.size(), 6);
+    EXPECT_EQ(opened, (QStringList{"TDesignOsdForm", "TOsdSetForm", "TParamsForm"})) << "the windows without a library";
 
     // The toolbar runs the same items.
     accepted.clear();
