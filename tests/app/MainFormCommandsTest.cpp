@@ -1,5 +1,7 @@
 #include "MainFormFixture.h"
 
+#include "data/TDM.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -53,6 +55,33 @@ TEST_F(MainFormFixture, CommandsNeedRights)
     accepted.clear();
     child<QToolButton>("SP_Tool_Schedule")->click();
     EXPECT_EQ(accepted, QStringList{"ID_SET_Schedule"});
+}
+
+// With a clip library every gated command opens the station's own window, as
+// the program wires it.
+TEST_F(MainFormFixture, WithALibraryEveryCommandOpensItsWindow)
+{
+    QDir().mkpath(root.filePath(QStringLiteral("prog")));
+    TDM dm(root.filePath(QStringLiteral("prog/ClipBaseM.dat")));
+    ASSERT_TRUE(dm.connected());
+    dataModule = &dm;
+    create(oneMonitor());
+    station.params.Popedom = 1;
+    QStringList opened;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            opened << modal->objectName();
+            modal->close();
+        }
+    });
+    closer.start();
+    for (const char *command : kGatedCommands)
+        form->runCommand(QString::fromLatin1(command));
+    closer.stop();
+    EXPECT_EQ(opened, (QStringList{"TUserForm", "TManageForm", "TDesignForm", "TDesignOsdForm", "TOsdSetForm", "TParamsForm"}));
+    form.reset();
 }
 
 TEST_F(MainFormFixture, MenusCarryTheirCaptions)
