@@ -25,8 +25,8 @@ struct ClipLibraryServices;
 class TDSVodPlayer;
 struct Station;
 
-// Everything outside the main window that it works with. The program fills
-// this with the real station; tests fill it with fakes.
+// Everything outside the main window that it works with. StationWiring
+// builds it, for the program and for the tests, from the outside world given.
 struct StationServices {
     Station *station = nullptr;
     const Clock *clock = nullptr;

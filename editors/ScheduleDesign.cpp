@@ -242,11 +242,13 @@ ScheduleCopyReport ScheduleDesign::copyDayTo(const QStringList &targets)
         report.sourceMissing = true;
         return report;
     }
-    for (const QString &target : targets) {
-        if (containsPath({source}, target))
-            continue;
-        (copyFile(bytes, target) ? report.written : report.failed) << target;
-    }
+    copyRunner_([&](const WorkProgress &progress) {
+        for (int i = 0; i < targets.size(); ++i) {
+            if (!containsPath({source}, targets[i]))
+                (copyFile(bytes, targets[i]) ? report.written : report.failed) << targets[i];
+            progress(i + 1, int(targets.size()));
+        }
+    });
     noteTodayWritten(channel_, report.written);
     return report;
 }
@@ -286,7 +288,10 @@ ScheduleCopyReport ScheduleDesign::copyToChannel(int target)
         return report;
     const QString todayFile = dayFile(target, today_.month(), today_.day());
     const bool todayExisted = QFileInfo::exists(todayFile);
-    const ScheduleFolderCopy copy = CopyScheduleFolder(scheduleDir(channel_), scheduleDir(target), QStringLiteral(".lst"));
+    const QString from = scheduleDir(channel_);
+    const QString to = scheduleDir(target);
+    ScheduleFolderCopy copy;
+    copyRunner_([&](const WorkProgress &progress) { copy = CopyScheduleFolder(from, to, QStringLiteral(".lst"), progress); });
     report.written = copy.written;
     report.failed = copy.failed;
     // The target's today changed whether its file was rewritten or removed.

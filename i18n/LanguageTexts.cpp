@@ -284,6 +284,8 @@ const TextEntry kTexts[] = {
      "Name"},
     {"WebEnding", "结束方式",
      "Ending"},
+    {"SavingCopies", "正在保存拷贝的文件，请稍候……",
+     "Saving the copied files, please wait..."},
 };
 
 struct CurrentTexts {

@@ -172,11 +172,13 @@ OsdCopyReport OsdDesign::copyDayTo(const QStringList &targets)
         report.sourceMissing = true;
         return report;
     }
-    for (const QString &target : targets) {
-        if (target == source)
-            continue;
-        (CopyFileAtomically(source, target) ? report.written : report.failed) << target;
-    }
+    copyRunner_([&](const WorkProgress &progress) {
+        for (int i = 0; i < targets.size(); ++i) {
+            if (targets[i] != source)
+                (CopyFileAtomically(source, targets[i]) ? report.written : report.failed) << targets[i];
+            progress(i + 1, int(targets.size()));
+        }
+    });
     noteToday(channel_, report.written);
     return report;
 }
@@ -226,7 +228,10 @@ OsdCopyReport OsdDesign::copyToChannel(int target)
     OsdCopyReport report;
     if (target == channel_ || target < 0 || target >= int(station_.channels.size()))
         return report;
-    const ScheduleFolderCopy copy = CopyScheduleFolder(osdDir(channel_), osdDir(target), kOsdExt);
+    const QString from = osdDir(channel_);
+    const QString to = osdDir(target);
+    ScheduleFolderCopy copy;
+    copyRunner_([&](const WorkProgress &progress) { copy = CopyScheduleFolder(from, to, kOsdExt, progress); });
     report.written = copy.written;
     report.failed = copy.failed;
     // Today's file of the target may be gone as well as rewritten.

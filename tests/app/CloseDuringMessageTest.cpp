@@ -63,9 +63,9 @@ TEST_P(CloseDuringMessage, StationClosesOnceTheCodeThatOpenedTheBoxHasReturned)
 {
     writeConfig("[Common]\r\nChannels=2\r\n");
     MessageBoxes boxes;
-    moreServices = [&boxes](StationServices &services) {
-        services.messages = &boxes;
-        services.makePlayer = [] { return std::make_unique<TDSVodPlayer>(); };
+    moreOutside = [&boxes](StationOutside &outside) {
+        outside.messages = &boxes;
+        outside.makePlayer = [] { return std::make_unique<TDSVodPlayer>(); };
     };
     QFile clip(root.filePath(QStringLiteral("clip.mpg")));
     ASSERT_TRUE(clip.open(QIODevice::WriteOnly));

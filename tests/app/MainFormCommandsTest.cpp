@@ -1,6 +1,9 @@
 #include "MainFormFixture.h"
 
+#include "data/TDM.h"
+
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QTimer>
 #include <QToolButton>
@@ -27,17 +30,58 @@ TEST_F(MainFormFixture, CommandsNeedRights)
         EXPECT_TRUE(accepted.isEmpty());
     }
 
+    // With rights each command opens its window of the station's wiring; the
+    // operator closes each at once.
+    QStringList opened;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            opened << modal->objectName();
+            modal->close();
+        }
+    });
+    closer.start();
     station.params.Popedom = 1;
     messages.shown.clear();
     for (const char *command : kGatedCommands)
         form->runCommand(QString::fromLatin1(command));
+    closer.stop();
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(accepted.size(), 6);
+    EXPECT_EQ(opened, (QStringList{"TDesignOsdForm", "TOsdSetForm", "TParamsForm"})) << "the windows without a library";
 
     // The toolbar runs the same items.
     accepted.clear();
     child<QToolButton>("SP_Tool_Schedule")->click();
     EXPECT_EQ(accepted, QStringList{"ID_SET_Schedule"});
+}
+
+// With a clip library every gated command opens the station's own window, as
+// the program wires it.
+TEST_F(MainFormFixture, WithALibraryEveryCommandOpensItsWindow)
+{
+    QDir().mkpath(root.filePath(QStringLiteral("prog")));
+    TDM dm(root.filePath(QStringLiteral("prog/ClipBaseM.dat")));
+    ASSERT_TRUE(dm.connected());
+    dataModule = &dm;
+    create(oneMonitor());
+    station.params.Popedom = 1;
+    QStringList opened;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            opened << modal->objectName();
+            modal->close();
+        }
+    });
+    closer.start();
+    for (const char *command : kGatedCommands)
+        form->runCommand(QString::fromLatin1(command));
+    closer.stop();
+    EXPECT_EQ(opened, (QStringList{"TUserForm", "TManageForm", "TDesignForm", "TDesignOsdForm", "TOsdSetForm", "TParamsForm"}));
+    form.reset();
 }
 
 TEST_F(MainFormFixture, MenusCarryTheirCaptions)

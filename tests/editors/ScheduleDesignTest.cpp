@@ -8,6 +8,9 @@
 
 #include <QFileInfo>
 
+#include <functional>
+#include <thread>
+
 namespace {
 
 enum { Timed = 0, TimedInsert = 1, Sequence = 2, Insert = 3, Follow = 4, NotPlayed = 5, Relay = 7 };
@@ -398,6 +401,43 @@ TEST_F(ScheduleDesignTest, CopyThatFailsHalfWayNamesTheFilesWritten)
     EXPECT_EQ(report.failed, QStringList{dayPath(2, 20)});
     EXPECT_EQ(report.written.size(), 29);
     EXPECT_TRUE(report.written.contains(dayPath(2, 21)));
+}
+
+// The designer window runs the copies on a worker thread: the work only
+// writes files and reports how far it is; the engine's flag is set by the
+// calling (interface) thread once the work is back.
+TEST_F(ScheduleDesignTest, CopiesRunThroughTheRunnerAndTheFlagFollowsOnTheCallingThread)
+{
+    writeDay(1, 31, {Timed});
+    writeDay(2, 10, {Timed}, 1);
+    struct Case {
+        const char *name;
+        std::function<ScheduleCopyReport(ScheduleDesign &)> copy;
+        int channelFlagged;
+    };
+    const Case cases[] = {
+        {"today", [](ScheduleDesign &d) { return d.copyToDates({QDate(2012, 2, 10)}); }, 0},
+        {"channel", [](ScheduleDesign &d) { return d.copyToChannel(1); }, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        rec(0).ScheduleChanged = rec(1).ScheduleChanged = false;
+        ASSERT_TRUE(design->showDay(0, 1, 31));
+        int lastDone = -1;
+        int lastTotal = -1;
+        bool flaggedDuringWork = true;
+        design->setCopyRunner([&](const LongWork &work) {
+            std::thread worker([&] { work([&](int done, int total) { lastDone = done, lastTotal = total; }); });
+            worker.join();
+            flaggedDuringWork = rec(c.channelFlagged).ScheduleChanged;
+        });
+        const ScheduleCopyReport report = c.copy(*design);
+        EXPECT_TRUE(report.ok());
+        EXPECT_FALSE(flaggedDuringWork);
+        EXPECT_TRUE(rec(c.channelFlagged).ScheduleChanged);
+        EXPECT_GT(lastTotal, 0);
+        EXPECT_EQ(lastDone, lastTotal);
+    }
 }
 
 TEST_F(ScheduleDesignTest, ChannelCopyReplacesEveryDayOfTheTarget)
