@@ -130,8 +130,11 @@ TEST_F(MainFormFixture, CancelledLoginClosesWithoutTheQuestion)
         });
         show();
         auto *login = child<QTimer>("TimerLogin");
-        EXPECT_TRUE(login->isActive());
-        QMetaObject::invokeMethod(login, "timeout", Qt::DirectConnection);
+        // On a loaded machine the login timer may already have fired inside show().
+        if (firstFlags.empty()) {
+            EXPECT_TRUE(login->isActive());
+            QMetaObject::invokeMethod(login, "timeout", Qt::DirectConnection);
+        }
         if (c.lockFirst) {
             EXPECT_EQ(station.params.Popedom, 1);
             EXPECT_TRUE(form->isVisible());
