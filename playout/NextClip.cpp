@@ -1,17 +1,10 @@
 #include "playout/NextClip.h"
 
-#include "playout/PlayRequest.h"
 #include "playout/ScheduleRules.h"
 
 #include <optional>
 
 namespace {
-
-QString requestFile(const QString &request)
-{
-    const std::optional<PlayRequest> split = SplitPlayRequest(request);
-    return split ? split->file : QString();
-}
 
 NextStep manualEntry(const ManualPlaylist &manual, int step)
 {
@@ -40,12 +33,12 @@ std::optional<NextStep> timedBlock(const TPlayerProperty &rec, const ProgramSche
     if (!block.started || block.requests.isEmpty())
         return std::nullopt;
     return NextStep{NextStep::Kind::TimedBlock, 0, false,
-                    {requestFile(block.requests.first()), QDateTime::fromMSecsSinceEpoch(*timed->dueMs)}};
+                    {block.requests.first().file, QDateTime::fromMSecsSinceEpoch(*timed->dueMs)}};
 }
 
 }  // namespace
 
-NextStep NextStepFor(NextUse use, const TPlayerProperty &rec, const ProgramSchedule &program, const QStringList &queue,
+NextStep NextStepFor(NextUse use, const TPlayerProperty &rec, const ProgramSchedule &program, const QList<PlayRequest> &queue,
                      const ManualPlaylist &manual, const QDateTime &now, qint64 remainingMs)
 {
     if (!rec.AutoSchedule) {
@@ -66,7 +59,7 @@ NextStep NextStepFor(NextUse use, const TPlayerProperty &rec, const ProgramSched
             return *timed;
     }
     if (!queue.isEmpty())
-        return {NextStep::Kind::QueuedRequest, 0, false, {requestFile(queue.first()), {}}};
+        return {NextStep::Kind::QueuedRequest, 0, false, {queue.first().file, {}}};
     NextStep dry = manual.isEmpty() ? NextStep{NextStep::Kind::Close, 0, false, {}}
                                     : manualEntry(manual, rec.ScheduleStarted ? 0 : 1);
     dry.blockEnds = true;

@@ -3,9 +3,10 @@
 #include "data/ScheduleList.h"
 #include "data/StationRecords.h"
 #include "playout/ManualPlaylist.h"
+#include "playout/PlayRequest.h"
 
 #include <QDateTime>
-#include <QStringList>
+#include <QList>
 
 // The clip a channel asks its player for next: the file as the schedule or
 // playlist names it, and for a timed entry its set time.
@@ -43,5 +44,5 @@ enum class NextUse {
 // ends (remainingMs from now), or that is all that is left; else the next
 // request of the play queue; else the manual playlist entry the engine takes
 // when the queue runs dry; else the channel closes.
-NextStep NextStepFor(NextUse use, const TPlayerProperty &rec, const ProgramSchedule &program, const QStringList &queue,
+NextStep NextStepFor(NextUse use, const TPlayerProperty &rec, const ProgramSchedule &program, const QList<PlayRequest> &queue,
                      const ManualPlaylist &manual, const QDateTime &now, qint64 remainingMs);

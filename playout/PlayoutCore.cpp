@@ -6,7 +6,6 @@
 #include "data/ScheduleTime.h"
 #include "playout/ChannelPlayer.h"
 #include "playout/ManualListStore.h"
-#include "playout/PlayRequest.h"
 #include "playout/PlayoutView.h"
 #include "playout/RecoveryRules.h"
 #include "playout/RunRecord.h"
@@ -66,15 +65,12 @@ void PlayoutCore::LoadTodayOsdSchedule(int c)
 bool PlayoutCore::PlayNextQueued(int c, AsRunEnding replacedEnding)
 {
     ChannelRuntime &runtime = channel(c);
-    QStringList &queue = runtime.queue;
-    if (queue.isEmpty())
+    if (runtime.queue.isEmpty())
         return false;
-    const std::optional<PlayRequest> request = SplitPlayRequest(queue.takeFirst());
-    if (!request)
-        return true;
-    if (playNoted(c, scheduleEntryOnAir(c, *request), request->overlayText, -1, request->track,
-                  scheduleOrigin(c, *request, replacedEnding))) {
-        record(c).CurrentEntry = request->row;
+    const PlayRequest request = runtime.queue.takeFirst();
+    if (playNoted(c, scheduleEntryOnAir(c, request), request.overlayText, -1, request.track,
+                  scheduleOrigin(c, request, replacedEnding))) {
+        record(c).CurrentEntry = request.row;
         services_.view->programScheduleChanged(c);
     }
     return true;

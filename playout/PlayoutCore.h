@@ -8,6 +8,7 @@
 #include "playout/ManualListStore.h"
 #include "playout/ManualPlaylist.h"
 #include "playout/NextClip.h"
+#include "playout/PlayRequest.h"
 
 #include <QDateTime>
 
@@ -26,7 +27,6 @@ class OverlayLibrary;
 class PlayoutView;
 class RunRecord;
 struct EntryOnAir;
-struct PlayRequest;
 
 // What plays on a channel besides its record: today's two schedules, the
 // manual playlist, the play queue and the texts of its status bar.
@@ -34,7 +34,7 @@ struct ChannelRuntime {
     ProgramSchedule program;
     OsdSchedule osd;
     ManualPlaylist manual;
-    QStringList queue;
+    QList<PlayRequest> queue;
     ChannelPlayer *player = nullptr;
     QString lastFileShown;      // status panel 13; empty shows the product name
     qint64 positionRange = 1;   // maximum of the position bar

@@ -41,14 +41,14 @@ TEST(NextClip, FollowsTheEnginesRules)
     ProgramSchedule program{entry(Timed, "10:00:00", "/m/news.mpg"), entry(Sequence, "", "/m/weather.mpg")};
     AppendEndRow(program, false);
     const QDateTime ten(now.date(), QTime(10, 0));
-    const QStringList queued{JoinPlayRequest(5, "0", "", "/m/q5.mpg")};
+    const QList<PlayRequest> queued{{5, 0, QString(), "/m/q5.mpg"}};
 
     struct Case {
         const char *what;
         bool autoSchedule;
         int markedMode;       // play mode of the marked playlist entry (row 1)
         bool timedSpent;
-        QStringList queue;
+        QList<PlayRequest> queue;
         bool scheduleStarted;
         qint64 remainingMs;
         NextClip expected;
@@ -184,7 +184,7 @@ TEST(NextClip, AtTheChangeTheTimedEntryWaitsForItsStartPoint)
     TPlayerProperty rec;
     rec.AutoSchedule = true;
     rec.TimedStarts = ProgramStartPoints(program, now.date(), -1, now);
-    const QStringList queued{JoinPlayRequest(5, "0", "", "/m/q5.mpg")};
+    const QList<PlayRequest> queued{{5, 0, QString(), "/m/q5.mpg"}};
 
     const NextStep told = NextStepFor(NextUse::Tell, rec, program, queued, ManualPlaylist(), now, 120000);
     EXPECT_EQ(told.kind, NextStep::Kind::TimedBlock);
