@@ -69,8 +69,17 @@ void TR6400Form::buildPlayout()
             players.push_back(nullptr);
         }
     }
-    if (services_.dataModule && services_.dataModule->connected())
+    if (services_.dataModule && services_.dataModule->keepsPlaylists())
         listStore_ = std::make_unique<TdmManualListStore>(*services_.dataModule);
+    if (TDM *dm = services_.dataModule; dm && dm->onServer() && !channels_.empty() && channels_.front().StatusBar1) {
+        // The shared library's server: the first page says while it is away and when it is back.
+        PanelStatusBar *bar = channels_.front().StatusBar1;
+        if (!dm->connected())
+            bar->setPanelText(13, LanguageText("LibraryServerAway"));
+        connect(dm, &TDM::reachabilityChanged, this, [bar](bool reachable) {
+            bar->setPanelText(13, LanguageText(reachable ? "LibraryServerBack" : "LibraryServerAway"));
+        });
+    }
     pagesView_ = std::make_unique<ChannelPagesView>(this, *services_.messages, channels_, [this](int channel) {
         playSignal_->armSend(channel);
         TimerSend->start();

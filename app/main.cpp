@@ -3,6 +3,7 @@
 #include "app/SplashForm.h"
 #include "app/StationWiring.h"
 #include "data/Station.h"
+#include "data/StationLibrary.h"
 #include "data/StationStartup.h"
 #include "data/TDM.h"
 #include "editors/StationLogin.h"
@@ -146,7 +147,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(station.agent.SoftName);
 
     MessageBoxes messages;
-    TDM dataModule(station.paths.programDir + QStringLiteral("ClipBaseM.dat"));
+    TDM dataModule(StationLibrarySource(station));
     if (!dataModule.connected())
         messages.warning(&splash, station.agent.SoftName, LibraryFailureMessage(dataModule));
     TessimoCardOverlay cardOverlay;

@@ -85,6 +85,7 @@ struct TParameterInfo {
     QString AutoPassword;
     std::int32_t PlayMode = 1;      // 0 decoder card output, 1 HD output
     std::int32_t Popedom = -1;      // -1 nobody logged in, 0 operator, 1 super user
+    QString Database;               // empty: the library file; else a shared server (LibraryLocation.h)
 };
 
 // The station's branding, read once at start-up.
