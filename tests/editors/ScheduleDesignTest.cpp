@@ -421,7 +421,7 @@ TEST_F(ScheduleDesignTest, CopiesRunThroughTheRunnerAndTheFlagFollowsOnTheCallin
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        rec(0).ScheduleChanged = rec(1).ScheduleChanged = false;
+        core->channel(0).scheduleSaved = core->channel(1).scheduleSaved = false;
         ASSERT_TRUE(design->showDay(0, 1, 31));
         int lastDone = -1;
         int lastTotal = -1;
@@ -429,12 +429,12 @@ TEST_F(ScheduleDesignTest, CopiesRunThroughTheRunnerAndTheFlagFollowsOnTheCallin
         design->setCopyRunner([&](const LongWork &work) {
             std::thread worker([&] { work([&](int done, int total) { lastDone = done, lastTotal = total; }); });
             worker.join();
-            flaggedDuringWork = rec(c.channelFlagged).ScheduleChanged;
+            flaggedDuringWork = core->channel(c.channelFlagged).scheduleSaved;
         });
         const ScheduleCopyReport report = c.copy(*design);
         EXPECT_TRUE(report.ok());
         EXPECT_FALSE(flaggedDuringWork);
-        EXPECT_TRUE(rec(c.channelFlagged).ScheduleChanged);
+        EXPECT_TRUE(core->channel(c.channelFlagged).scheduleSaved);
         EXPECT_GT(lastTotal, 0);
         EXPECT_EQ(lastDone, lastTotal);
     }
