@@ -149,8 +149,18 @@ public:
     void EndAsRun();
 
 private:
+    // The tick of one channel, step by step (PlayoutTick.cpp, ChannelOverlays.cpp).
     void tickChannel(int c, const QDateTime &now);
+    void reloadSchedules(int c);
+    void expireOverlays(int c, const QDateTime &now);
     void hdOverlays(int c, const QDateTime &now);
+    void dueOverlayEntry(int c, const QDateTime &now);
+    void dueBlocks(int c, const QDateTime &now);
+    void endOfClip(int c, const QDateTime &now);
+    // The as-run step: the clip that left goes to the as-run log once the output has changed clips.
+    void settleAsRun(int c);
+    // The last step: the player is asked to prepare what the rule tells comes next.
+    void prepareNext(int c, const QDateTime &now);
     // The one writer of the HD output's crawl.
     void writeCrawl(int c, const QString &text, int passes, int speed);
     void fireOsdStartPoint(int c, int row, const QDateTime &now);
@@ -168,9 +178,6 @@ private:
     void endFailedOpens(int c);
     // The end of a clip waits while the playlist that failed is not to be tried again yet.
     bool retryWaits(int c, qint64 nowMs) const;
-    // The clip that left goes to the as-run log once the output has changed clips.
-    void settleAsRun(int c);
-    void prepareNext(int c, const QDateTime &now);
     bool isPlayingOrPaused(int c) const;
 
     bool overlaysStarted_ = false;
