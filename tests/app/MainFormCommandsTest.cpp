@@ -12,6 +12,29 @@ namespace {
 const QString kNoRights = QStringLiteral("用户权限不够,不能进行操作!");
 const char *kGatedCommands[] = {"ID_ACT_USER", "ID_SET_CLIP", "ID_SET_Schedule", "ID_Set_OSDSchedule", "ID_ACT_OSD",
                                 "ID_SET_OPTIONS"};
+
+// The operator who closes each window the moment it opens; the names of the
+// windows it closed, in order.
+class ModalCloser {
+public:
+    ModalCloser()
+    {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                opened << modal->objectName();
+                modal->close();
+            }
+        });
+        timer_.start();
+    }
+    void stop() { timer_.stop(); }
+
+    QStringList opened;
+
+private:
+    QTimer timer_;
+};
 }  // namespace
 
 TEST_F(MainFormFixture, CommandsNeedRights)
@@ -32,16 +55,7 @@ TEST_F(MainFormFixture, CommandsNeedRights)
 
     // With rights each command opens its window of the station's wiring; the
     // operator closes each at once.
-    QStringList opened;
-    QTimer closer;
-    closer.setInterval(20);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            opened << modal->objectName();
-            modal->close();
-        }
-    });
-    closer.start();
+    ModalCloser closer;
     station.params.Popedom = 1;
     messages.shown.clear();
     for (const char *command : kGatedCommands)
@@ -49,7 +63,7 @@ TEST_F(MainFormFixture, CommandsNeedRights)
     closer.stop();
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(accepted.size(), 6);
-    EXPECT_EQ(opened, (QStringList{"TDesignOsdForm", "TOsdSetForm", "TParamsForm"})) << "the windows without a library";
+    EXPECT_EQ(closer.opened, (QStringList{"TDesignOsdForm", "TOsdSetForm", "TParamsForm"})) << "the windows without a library";
 
     // The toolbar runs the same items.
     accepted.clear();
@@ -67,20 +81,11 @@ TEST_F(MainFormFixture, WithALibraryEveryCommandOpensItsWindow)
     dataModule = &dm;
     create(oneMonitor());
     station.params.Popedom = 1;
-    QStringList opened;
-    QTimer closer;
-    closer.setInterval(20);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            opened << modal->objectName();
-            modal->close();
-        }
-    });
-    closer.start();
+    ModalCloser closer;
     for (const char *command : kGatedCommands)
         form->runCommand(QString::fromLatin1(command));
     closer.stop();
-    EXPECT_EQ(opened, (QStringList{"TUserForm", "TManageForm", "TDesignForm", "TDesignOsdForm", "TOsdSetForm", "TParamsForm"}));
+    EXPECT_EQ(closer.opened, (QStringList{"TUserForm", "TManageForm", "TDesignForm", "TDesignOsdForm", "TOsdSetForm", "TParamsForm"}));
     form.reset();
 }
 
