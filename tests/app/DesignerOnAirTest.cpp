@@ -8,6 +8,7 @@
 #include "support/FakeSerialPort.h"
 #include "app/MainForm.h"
 #include "app/StationWiring.h"
+#include "support/TestStationOutside.h"
 #include "data/StationStartup.h"
 #include "data/TDM.h"
 #include "editors/DesignForm.h"
@@ -128,13 +129,7 @@ TEST(DesignerOnAir, TimedStartSavedInTheDesignerPlaysOnTheOutputAtItsTime)
 
     QTime due;
     bool designed = false;
-    StationOutside outside;
-    outside.station = &station;
-    outside.clock = &clock;
-    outside.messages = &messages;
-    outside.cardOverlay = &cardOverlay;
-    outside.playSignalPort1 = &port1;
-    outside.playSignalPort2 = &port2;
+    StationOutside outside = TestStationOutside(station, clock, messages, cardOverlay, port1, port2);
     outside.monitors = monitors;
     outside.dataModule = &library;
     outside.makePlayer = [] { return std::make_unique<TDSVodPlayer>(); };

@@ -6,6 +6,7 @@
 #include "support/FakeSerialPort.h"
 #include "app/MainForm.h"
 #include "app/StationWiring.h"
+#include "support/TestStationOutside.h"
 #include "data/StationStartup.h"
 
 #include <QCoreApplication>
@@ -59,13 +60,7 @@ protected:
         paths.libraryDir = root.filePath(QStringLiteral("lib/"));
         PrepareStation(station, paths, clock.now());
 
-        StationOutside outside;
-        outside.station = &station;
-        outside.clock = &clock;
-        outside.messages = &messages;
-        outside.cardOverlay = &cardOverlay;
-        outside.playSignalPort1 = &port1;
-        outside.playSignalPort2 = &port2;
+        StationOutside outside = TestStationOutside(station, clock, messages, cardOverlay, port1, port2);
         outside.monitors = monitors;
         outside.openUrl = [this](const QUrl &url) { openedUrls.push_back(url); };
         outside.startupShortcut = [](int) { return false; };

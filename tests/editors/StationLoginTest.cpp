@@ -4,6 +4,7 @@
 #include "support/FakeSerialPort.h"
 #include "app/MainForm.h"
 #include "app/StationWiring.h"
+#include "support/TestStationOutside.h"
 #include "data/StationStartup.h"
 #include "editors/LoginForm.h"
 #include "editors/StationLogin.h"
@@ -115,13 +116,7 @@ protected:
         paths.systemDir = dir.filePath(QStringLiteral("sys/"));
         paths.libraryDir = dir.filePath(QStringLiteral("lib/"));
         PrepareStation(station, paths, clock.now());
-        StationOutside outside;
-        outside.station = &station;
-        outside.clock = &clock;
-        outside.messages = &messages;
-        outside.cardOverlay = &cardOverlay;
-        outside.playSignalPort1 = &port1;
-        outside.playSignalPort2 = &port2;
+        StationOutside outside = TestStationOutside(station, clock, messages, cardOverlay, port1, port2);
         outside.monitors = {QRect(0, 0, 1280, 1024)};
         outside.dataModule = dm.get();
         form.reset();

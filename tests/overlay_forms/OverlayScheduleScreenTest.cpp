@@ -6,6 +6,7 @@
 #include "support/FakeSerialPort.h"
 #include "app/MainForm.h"
 #include "app/StationWiring.h"
+#include "support/TestStationOutside.h"
 #include "data/DateTimeText.h"
 #include "data/StationStartup.h"
 #include "data/TDM.h"
@@ -98,14 +99,8 @@ TEST(OverlayScheduleOnScreen, EntrySavedAheadRunsAsACrawlAtItsTime)
     VestraOverlayLibrary overlays;
     FakeSerialPort port1, port2;
     QPointer<TDesignOsdForm> designer;  // owned by the main window, its parent
-    StationOutside outside;
-    outside.station = &station;
-    outside.clock = &clock;
-    outside.messages = &messages;
-    outside.cardOverlay = &card;
+    StationOutside outside = TestStationOutside(station, clock, messages, card, port1, port2);
     outside.overlayLibrary = &overlays;
-    outside.playSignalPort1 = &port1;
-    outside.playSignalPort2 = &port2;
     for (const QScreen *screen : QGuiApplication::screens())
         outside.monitors << screen->geometry();
     outside.dataModule = &dataModule;

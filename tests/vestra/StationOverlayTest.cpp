@@ -8,6 +8,7 @@
 #include "app/HdOutputForm.h"
 #include "app/MainForm.h"
 #include "app/StationWiring.h"
+#include "support/TestStationOutside.h"
 #include "data/StationStartup.h"
 #include "vestra/VestraKeyEvent.h"
 
@@ -51,14 +52,8 @@ protected:
         paths.libraryDir = root.filePath(QStringLiteral("lib/"));
         PrepareStation(station, paths, clock.now());
 
-        StationOutside outside;
-        outside.station = &station;
-        outside.clock = &clock;
-        outside.messages = &messages;
-        outside.cardOverlay = &cardOverlay;
+        StationOutside outside = TestStationOutside(station, clock, messages, cardOverlay, port1, port2);
         outside.overlayLibrary = &overlay;
-        outside.playSignalPort1 = &port1;
-        outside.playSignalPort2 = &port2;
         outside.monitors = monitors;
         form.reset();
         wiring = std::make_unique<StationWiring>(outside);
