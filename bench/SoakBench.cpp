@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -191,7 +192,14 @@ int main(int argc, char **argv)
             core.Tick();
             nextTick = nextTick.addMSecs(100);
             const TPlayerProperty &rec = core.record(0);
-            watch->evaluate(WatchClockMs(), rec.AutoSchedule && rec.PlayState == 1 && core.channel(0).onAir.has_value());
+            const auto &onAir = core.channel(0).onAir;
+            for (const OutputWatch::Change &change :
+                 watch->evaluate(WatchClockMs(), rec.AutoSchedule && rec.PlayState == 1 && onAir.has_value())) {
+                if (change.raised)
+                    std::printf("alarm %s at %s, on air: %s\n", WatchKindName(change.kind),
+                                qPrintable(now.time().toString("HH:mm:ss.zzz")),
+                                onAir ? qPrintable(QFileInfo(player.FileName()).fileName()) : "-");
+            }
         }
         if (now >= nextCrawl) {
             overlay.SetScrollTextOSDRm(1, QStringLiteral("Soak run crawl text number %1 · 滚动字幕").arg(++crawls), 1, 4);
