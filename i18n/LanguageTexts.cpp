@@ -246,6 +246,8 @@ const TextEntry kTexts[] = {
      "an srt source is srt://address:port (a listener may leave out the address)"},
     {"RelayHlsForm", "http(s) 信号源须指向 HLS 播放列表",
      "an http(s) source must name an HLS playlist"},
+    {"RelayNoLength", "转播长度不能为零",
+     "the length must not be zero"},
     {"AutoRunNotCreated", "未能创建开机自动加载项，系统启动时不会自动运行本程序！",
      "The start-up entry could not be created: the program will not start with the system!"},
     {"AutoRunNotRemoved", "未能删除开机自动加载项，系统启动时仍会自动运行本程序！",
