@@ -274,7 +274,7 @@ void TDSVodPlayer::Prepare(const QString &file, qint64 startAtMs)
     }
     if (IsLiveUrl(file)) {
         DropPrepared();
-        prepareLive(file);
+        prepareLive(file, startAtMs);
         return;
     }
     dropPreparedLive();
@@ -347,8 +347,18 @@ void TDSVodPlayer::serviceDecks()
     if (nextLive_ && nextLive_->tap->feed() == LiveSourceFeed::NoData &&
         nextLive_->tap->silentForMs() >= LiveRetryMs(nextLive_->url)) {
         const QString url = nextLive_->url;
+        const qint64 startAt = nextLiveStartAtMs_;
         dropPreparedLive();
-        prepareLive(url);
+        prepareLive(url, startAt);
+    }
+    // A prepared source that sends goes to air at its set time by itself.
+    if (nextLive_ && nextLiveStartAtMs_ > 0 && !nextLiveArmed_ && nextLiveStartAtMs_ - now <= kArmAhead &&
+        nextLive_->tap->feed() == LiveSourceFeed::Receiving) {
+        // The valves open as early as the graph is late, so its first picture shows at the set time.
+        const GstClockTime at = Handover::clockTimeOf(nextLiveStartAtMs_);
+        const GstClockTime lead = std::min<GstClockTime>(LiveLatency(nextLive_->chain.graph->pipeline()), GST_SECOND);
+        nextLive_->tap->openAt(at > lead ? at - lead : at, chain_.graph ? chain_.graph->pipeline() : nullptr);
+        nextLiveArmed_ = true;
     }
 }
 
@@ -495,6 +505,8 @@ int TDSVodPlayer::openLive()
         built = std::move(nextLive_->chain);
         tap = std::move(nextLive_->tap);
         nextLive_.reset();
+        nextLiveStartAtMs_ = 0;
+        nextLiveArmed_ = false;
     } else {
         dropPreparedLive();
         built.window = hdmiHandle_ > 0 ? quintptr(hdmiHandle_) : 0;
@@ -517,10 +529,16 @@ int TDSVodPlayer::openLive()
     return 0;
 }
 
-void TDSVodPlayer::prepareLive(const QString &url)
+void TDSVodPlayer::prepareLive(const QString &url, qint64 startAtMs)
 {
-    if (nextLive_ && nextLive_->url == url)
+    if (nextLive_ && nextLive_->url == url) {
+        if (startAtMs != nextLiveStartAtMs_ && !nextLive_->tap->isOpen()) {
+            nextLive_->tap->cancelOpenAt();
+            nextLiveArmed_ = false;
+            nextLiveStartAtMs_ = startAtMs;
+        }
         return;
+    }
     // The source on air is not connected twice (a udp port takes one listener).
     if (liveTap_ && lastOpened_ == url) {
         dropPreparedLive();
@@ -531,13 +549,22 @@ void TDSVodPlayer::prepareLive(const QString &url)
     prepared->url = url;
     prepared->chain.window = hdmiHandle_ > 0 ? quintptr(hdmiHandle_) : 0;
     prepared->chain.playerNumber = chain_.playerNumber;
-    if (BuildLiveChain(prepared->chain, url, prepared->tap, liveSinks_) >= 0)
+    if (BuildLiveChain(prepared->chain, url, prepared->tap, liveSinks_) >= 0) {
         nextLive_ = std::move(prepared);
+        nextLiveStartAtMs_ = startAtMs;
+    }
 }
 
 void TDSVodPlayer::dropPreparedLive()
 {
+    if (!nextLive_)
+        return;
+    nextLive_->tap->cancelOpenAt();
+    // It went to air by its time, and nobody came for it: the clip it cut stays paused.
+    nextLive_->tap->open(false);
     nextLive_.reset();
+    nextLiveStartAtMs_ = 0;
+    nextLiveArmed_ = false;
 }
 
 // Play of a live source, or of a clip that replaces one: no hand-over waits
@@ -551,9 +578,11 @@ bool TDSVodPlayer::playLive()
             outgoing_->pause();
         if (outgoingLiveTap_)
             outgoingLiveTap_->open(false);
+        // It may have gone to air at its set time already.
+        liveTap_->cancelOpenAt();
         if (chain_.graph->state() != MediaGraph::State::Running) {
             chain_.graph->markRunning();
-            lastChangeMs_ = QDateTime::currentMSecsSinceEpoch();
+            lastChangeMs_ = liveTap_->openedAtMs() > 0 ? liveTap_->openedAtMs() : QDateTime::currentMSecsSinceEpoch();
         }
         liveTap_->open(true);
         state_ = F_PLAYING;

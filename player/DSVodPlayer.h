@@ -113,7 +113,7 @@ private:
     void releaseCardDecoder();
     void setPicture(const char *property, int &stored, int value);
     int openLive();
-    void prepareLive(const QString &url);
+    void prepareLive(const QString &url, qint64 startAtMs);
     void dropPreparedLive();
     bool playLive();
 
@@ -159,5 +159,7 @@ private:
     std::shared_ptr<LiveTap> liveTap_;
     std::shared_ptr<LiveTap> outgoingLiveTap_;
     std::unique_ptr<PreparedLive> nextLive_;
+    qint64 nextLiveStartAtMs_ = 0;  // it goes to air by itself then, once it receives
+    bool nextLiveArmed_ = false;
     LiveSinks liveSinks_ = LiveSinks::Output;
 };

@@ -10,6 +10,7 @@
 
 #include <gst/video/videooverlay.h>
 
+#include <QDateTime>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -56,6 +57,33 @@ void drawOnlyWhilePlaying(GstElement *renderer)
     }
 }
 
+// A sink added to a running live graph must not hold the graph back for its
+// first picture: the valves keep pictures from it until the graph goes to air.
+void neverWaitForPreroll(GstElement *element)
+{
+    if (!GST_IS_BIN(element)) {
+        if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "async"))
+            g_object_set(element, "async", FALSE, nullptr);
+        return;
+    }
+    GstIterator *sinks = gst_bin_iterate_sinks(GST_BIN(element));
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(sinks, &item) == GST_ITERATOR_OK) {
+        neverWaitForPreroll(GST_ELEMENT(g_value_get_object(&item)));
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(sinks);
+}
+
+// The transport stream demultiplexer waits 700 ms by default; a relay is on air sooner.
+void onDeepElementAdded(GstBin *, GstBin *, GstElement *element, gpointer)
+{
+    GstElementFactory *factory = gst_element_get_factory(element);
+    if (factory && g_strcmp0(GST_OBJECT_NAME(factory), "tsdemux") == 0)
+        g_object_set(element, "latency", 200, nullptr);
+}
+
 GstElement *discardingSink()
 {
     GstElement *sink = make("fakesink");
@@ -80,6 +108,7 @@ GstElement *makeBranch(LiveGraphContext &context, bool video)
             drawOnlyWhilePlaying(renderer);
             BindVideoWindow(renderer, context.window);
             TapVideoOutput(renderer, context.playerNumber);
+            neverWaitForPreroll(renderer);
             chain.push_back(renderer);
         } else {
             chain.push_back(make("videoconvert"));
@@ -93,6 +122,7 @@ GstElement *makeBranch(LiveGraphContext &context, bool video)
             if (!device)
                 return nullptr;
             TapAudioOutput(device, context.playerNumber);
+            neverWaitForPreroll(device);
             chain.push_back(device);
         } else {
             chain.push_back(discardingSink());
@@ -214,6 +244,7 @@ LiveTap::LiveTap()
 
 LiveTap::~LiveTap()
 {
+    cancelOpenAt();
     for (GstElement *valve : valves_)
         gst_object_unref(valve);
 }
@@ -259,6 +290,20 @@ void LiveTap::addValve(GstElement *valve)
     g_object_set(valve, "drop", open_ ? FALSE : TRUE, nullptr);
 }
 
+GstClockTime LiveLatency(GstElement *pipeline)
+{
+    GstQuery *query = gst_query_new_latency();
+    GstClockTime latency = 0;
+    if (gst_element_query(pipeline, query)) {
+        gboolean live = FALSE;
+        GstClockTime minimum = 0;
+        gst_query_parse_latency(query, &live, &minimum, nullptr);
+        latency = live ? minimum : 0;
+    }
+    gst_query_unref(query);
+    return latency;
+}
+
 int BuildLiveChain(ChainContext &chain, const QString &url, std::shared_ptr<LiveTap> &tap, LiveSinks sinks)
 {
     chain.graph = std::make_unique<MediaGraph>();
@@ -276,9 +321,66 @@ int BuildLiveChain(ChainContext &chain, const QString &url, std::shared_ptr<Live
     g_object_set(decode, "uri", uri.toUtf8().constData(), nullptr);
     g_signal_connect_data(decode, "pad-added", G_CALLBACK(onPadAdded), context, freeContext, GConnectFlags(0));
     g_signal_connect(decode, "source-setup", G_CALLBACK(onSourceSetup), context);
+    g_signal_connect(chain.graph->pipeline(), "deep-element-added", G_CALLBACK(onDeepElementAdded), nullptr);
     chain.totalTrack = 1;
     // Held back by its valves, it runs from now on: connected and buffered ahead of its time.
     if (gst_element_set_state(chain.graph->pipeline(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
         return -5;
     return 0;
+}
+
+void LiveTap::openAt(GstClockTime at, GstElement *outgoing)
+{
+    cancelOpenAt();
+    std::lock_guard lock(valvesLock_);
+    GstClock *clock = gst_system_clock_obtain();
+    openAtId_ = gst_clock_new_single_shot_id(clock, at);
+    gst_object_unref(clock);
+    outgoing_ = outgoing ? GST_ELEMENT(gst_object_ref(outgoing)) : nullptr;
+    gst_clock_id_wait_async(openAtId_, &LiveTap::onOpenTime, new std::shared_ptr<LiveTap>(shared_from_this()),
+                            [](gpointer data) { delete static_cast<std::shared_ptr<LiveTap> *>(data); });
+}
+
+gboolean LiveTap::onOpenTime(GstClock *, GstClockTime, GstClockID id, gpointer data)
+{
+    LiveTap *tap = static_cast<std::shared_ptr<LiveTap> *>(data)->get();
+    std::lock_guard lock(tap->valvesLock_);
+    if (tap->openAtId_ != id)
+        return TRUE;
+    tap->open_ = true;
+    for (GstElement *valve : tap->valves_)
+        g_object_set(valve, "drop", FALSE, nullptr);
+    if (tap->outgoing_) {
+        gst_element_set_state(tap->outgoing_, GST_STATE_PAUSED);
+        gst_object_unref(tap->outgoing_);
+        tap->outgoing_ = nullptr;
+    }
+    tap->openedAtMs_ = QDateTime::currentMSecsSinceEpoch();
+    gst_clock_id_unref(tap->openAtId_);
+    tap->openAtId_ = nullptr;
+    return TRUE;
+}
+
+void LiveTap::cancelOpenAt()
+{
+    GstClockID id = nullptr;
+    {
+        std::lock_guard lock(valvesLock_);
+        id = openAtId_;
+        openAtId_ = nullptr;
+        if (outgoing_) {
+            gst_object_unref(outgoing_);
+            outgoing_ = nullptr;
+        }
+    }
+    if (id) {
+        gst_clock_id_unschedule(id);
+        gst_clock_id_unref(id);
+    }
+}
+
+bool LiveTap::openAtPending() const
+{
+    std::lock_guard lock(const_cast<std::mutex &>(valvesLock_));
+    return openAtId_ != nullptr;
 }

@@ -27,7 +27,7 @@ enum class LiveSourceFeed {
 
 // What the streaming threads tell the player about one live graph, and the
 // valves that hold its pictures and sound back until it goes to air.
-class LiveTap {
+class LiveTap : public std::enable_shared_from_this<LiveTap> {
 public:
     LiveTap();
     ~LiveTap();
@@ -41,6 +41,15 @@ public:
     // The graph goes to air (its pictures and sound reach the output), or leaves it.
     void open(bool on);
     bool isOpen() const { return open_; }
+    // The graph goes to air by itself when the system clock reaches `at`, and
+    // `outgoing` (the graph on air then, may be null) pauses in the same moment.
+    // The wait holds the tap; whoever lets the graph go cancels it.
+    void openAt(GstClockTime at, GstElement *outgoing);
+    // Cancels a timed open that has not happened yet.
+    void cancelOpenAt();
+    bool openAtPending() const;
+    // Wall-clock milliseconds of the timed open, once done; 0 before.
+    qint64 openedAtMs() const { return openedAtMs_; }
 
     // Streaming threads.
     void picture();
@@ -60,6 +69,10 @@ private:
     std::atomic<bool> open_{false};
     std::mutex valvesLock_;
     std::vector<GstElement *> valves_;
+    GstClockID openAtId_ = nullptr;   // guarded by valvesLock_
+    GstElement *outgoing_ = nullptr;  // held for the timed open, guarded by valvesLock_
+    std::atomic<qint64> openedAtMs_{0};
+    static gboolean onOpenTime(GstClock *clock, GstClockTime time, GstClockID id, gpointer data);
 };
 
 // Where the pictures and sound of a live graph go.
@@ -72,6 +85,9 @@ enum class LiveSinks {
 // waiting for anything: connecting runs on GStreamer's threads. The tap follows it.
 int BuildLiveChain(ChainContext &chain, const QString &url, std::shared_ptr<LiveTap> &tap,
                    LiveSinks sinks = LiveSinks::Output);
+
+// How late a running live graph shows what it receives (0 when it cannot tell).
+GstClockTime LiveLatency(GstElement *pipeline);
 
 // How long a prepared source may stay silent before its graph is built again
 // (a failed rtsp or HLS session does not come back by itself).

@@ -1,5 +1,7 @@
 // Live sources made at test time with gst-launch-1.0, sent and received on
 // the loopback only; multicast only inside a network namespace of the test's own.
+#include "LiveSender.h"
+
 #include "player/DSVodPlayer.h"
 #include "player/Gst.h"
 
@@ -11,75 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <functional>
 
 namespace {
-
-// A picture of the given size and rate, with or without sound, as MPEG-TS.
-struct Pattern {
-    int width = 320;
-    int height = 240;
-    int rate = 25;
-    bool sound = false;
-};
-
-QStringList tsSender(const Pattern &p, const QStringList &sink)
-{
-    QStringList args{"-q", "videotestsrc", "is-live=true", "pattern=ball", "!",
-                     QStringLiteral("video/x-raw,width=%1,height=%2,framerate=%3/1").arg(p.width).arg(p.height).arg(p.rate), "!"};
-    args << "x264enc" << "tune=zerolatency" << "speed-preset=ultrafast" << QStringLiteral("key-int-max=%1").arg(p.rate / 2);
-    args << "!" << "mpegtsmux" << "name=mux" << "alignment=7" << "!";
-    args << sink;
-    if (p.sound)
-        args << "audiotestsrc" << "is-live=true" << "!" << "audio/x-raw,channels=2,rate=48000" << "!" << "avenc_mp2" << "!" << "mux.";
-    return args;
-}
-
-class Sender {
-public:
-    ~Sender() { stop(); }
-    void start(const QStringList &args, const QStringList &wrapper = {})
-    {
-        stop();
-        process_ = std::make_unique<QProcess>();
-        process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        if (wrapper.isEmpty())
-            process_->start(QStringLiteral("gst-launch-1.0"), args);
-        else
-            process_->start(wrapper.first(), wrapper.mid(1) + QStringList{QStringLiteral("gst-launch-1.0")} + args);
-        ASSERT_TRUE(process_->waitForStarted(5000));
-    }
-    void stop()
-    {
-        if (!process_)
-            return;
-        process_->kill();
-        process_->waitForFinished(5000);
-        process_.reset();
-    }
-
-private:
-    std::unique_ptr<QProcess> process_;
-};
-
-// A UDP port on the loopback that nothing uses now (SRT runs over UDP too).
-int freePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    ::close(fd);
-    return port;
-}
 
 bool hasElements(std::initializer_list<const char *> factories)
 {
@@ -147,7 +83,7 @@ TEST_F(LiveSource, UdpLossIsToldWithinASecondAndTheSourceComesBackInAnotherForma
     EXPECT_EQ(player->MediaState(), F_PLAYING) << "a live source never ends by itself";
 
     // Another size and rate, now with sound: the same graph takes it.
-    sender.start(tsSender(Pattern{640, 360, 30, true}, sink));
+    sender.start(tsSender(Pattern{"ball", 640, 360, 30, true}, sink));
     EXPECT_GE(waitFor(*player, [&] { return onAir(LiveSourceFeed::Receiving); }, 8000), 0);
     player->Close();
     EXPECT_EQ(player->OnAirFeed(), std::nullopt);
