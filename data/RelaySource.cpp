@@ -88,10 +88,11 @@ QString RelaySourceForDisplay(const QString &text)
     if (!url.isValid() || url.scheme().isEmpty()) {
         // Not a URL that reads: nothing of it after a scheme's "//" and before an "@" is shown.
         QString shown = trimmed;
+        const qsizetype slashes = shown.indexOf(QStringLiteral("//"));
+        const qsizetype from = slashes >= 0 ? slashes + 2 : 0;
         const qsizetype at = shown.lastIndexOf(QLatin1Char('@'));
-        const qsizetype start = shown.indexOf(QStringLiteral("//"));
-        if (at >= 0)
-            shown.replace(start >= 0 ? start + 2 : 0, at - (start >= 0 ? start + 2 : 0), QStringLiteral("***"));
+        if (at >= from)
+            shown.replace(from, at - from, QStringLiteral("***"));
         return shown;
     }
     if (!url.userInfo().isEmpty()) {

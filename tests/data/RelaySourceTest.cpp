@@ -58,6 +58,7 @@ TEST(RelaySource, ShownWithoutItsSecrets)
              Case{"https://127.0.0.1/a.m3u8?token=s3cret&x=1", "https://127.0.0.1/a.m3u8?token=***&x=1"},
              Case{"udp://127.0.0.1:5004", "udp://127.0.0.1:5004"},
              Case{"rtsp://anchor:s3cret@127.0.0.1:99999/news", "rtsp://***@127.0.0.1:99999/news"},
+             Case{"a@b //x:y", "a@b //x:y"},
          }) {
         EXPECT_EQ(RelaySourceForDisplay(QString::fromUtf8(c.url)), QString::fromUtf8(c.shown)) << c.url;
     }
