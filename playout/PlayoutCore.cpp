@@ -50,9 +50,12 @@ void PlayoutCore::LoadTodaySchedule(int c)
         boundary = rec.CurrentEntry;
     rec.ScheduleDate = DateText(today);
     rec.TimedStarts = ProgramStartPoints(runtime.program, today, boundary, now);
-    runtime.relayScheduleProblem = relayScheduleProblem(c);
+    const QString relayProblem = relayScheduleProblem(c);
+    const bool relayProblemChanged = relayProblem != runtime.relayScheduleProblem;
+    runtime.relayScheduleProblem = relayProblem;
     services_.view->programScheduleChanged(c);
-    services_.view->statusChanged(c);
+    if (relayProblemChanged)
+        services_.view->statusChanged(c);
 }
 
 void PlayoutCore::LoadTodayOsdSchedule(int c)
