@@ -444,6 +444,8 @@ void TDSVodPlayer::setVolume(int v)
     volume_ = v;
     audioLevel_ = driverOK_ == 0 ? HdVolumeLevel(v, mute_) : CardVolumeLevel(v, mute_);
     SetGraphAudioLevel(chain_.graph->pipeline(), audioLevel_);
+    if (liveTap_)
+        liveTap_->setAudioLevel(audioLevel_);
 }
 
 void TDSVodPlayer::setMute(bool mute)

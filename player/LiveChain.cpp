@@ -123,6 +123,7 @@ GstElement *makeBranch(LiveGraphContext &context, bool video)
                 return nullptr;
             TapAudioOutput(device, context.playerNumber);
             neverWaitForPreroll(device);
+            SetGraphAudioLevel(device, context.tap->audioLevel());
             chain.push_back(device);
         } else {
             chain.push_back(discardingSink());

@@ -51,6 +51,10 @@ public:
     // Wall-clock milliseconds of the timed open, once done; 0 before.
     qint64 openedAtMs() const { return openedAtMs_; }
 
+    // The level of the sound output (hundredths of a decibel), also for a sound stream that appears later.
+    void setAudioLevel(int level) { audioLevel_ = level; }
+    int audioLevel() const { return audioLevel_; }
+
     // Streaming threads.
     void picture();
     void addValve(GstElement *valve);
@@ -67,6 +71,7 @@ private:
     std::atomic<qint64> lastPictureMs_{0};
     std::atomic<int> pictures_{0};
     std::atomic<bool> open_{false};
+    std::atomic<int> audioLevel_{0};
     std::mutex valvesLock_;
     std::vector<GstElement *> valves_;
     GstClockID openAtId_ = nullptr;   // guarded by valvesLock_
