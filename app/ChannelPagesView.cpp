@@ -3,6 +3,7 @@
 
 #include "app/OperatorMessages.h"
 #include "controls/PanelStatusBar.h"
+#include "data/RelaySource.h"
 #include "data/ScheduleTime.h"
 #include "playout/PlayoutCore.h"
 
@@ -98,11 +99,13 @@ void ChannelPagesView::programScheduleChanged(int channel)
     c.LV_AutoSchedule->clear();
     for (int r = 0; r < int(list.size()); ++r) {
         const ScheduleEntry &e = list[std::size_t(r)];
+        const bool relay = ModeIndex(e.Mode) == ModeTimedRelay;
         auto *item = new QTreeWidgetItem(c.LV_AutoSchedule, {QString::number(r), e.Name, e.Mode, e.StartTime, e.Duration,
-                                                             e.EndTime, e.FixedTime, e.FileName});
+                                                             e.EndTime, e.FixedTime,
+                                                             relay ? RelaySourceForDisplay(e.FileName) : e.FileName});
         if (r == current)
             paintRow(item, Qt::yellow, Qt::red);
-        else if (ModeIndex(e.Mode) == ModeTimedStart)
+        else if (ModeIndex(e.Mode) == ModeTimedStart || relay)
             paintRow(item, Qt::yellow, Qt::darkGreen);
         else if (e.Name == kEndRowName)
             paintRow(item, Qt::white, stationColour(0x404080));
@@ -154,6 +157,10 @@ void ChannelPagesView::showAlert(const TChannelControls &c, const ChannelRuntime
     }
     if (!runtime.unwritableAsRun.isEmpty())
         lines << LanguageText("AsRunNotWritten").arg(runtime.unwritableAsRun);
+    for (const QString &relay : {runtime.relayNotice, runtime.relayScheduleProblem}) {
+        if (!relay.isEmpty() && !lines.contains(relay))
+            lines << relay;
+    }
     c.LabelAlert->setText(lines.join(QLatin1Char('\n')));
     c.LabelAlert->setVisible(!lines.isEmpty());
 }

@@ -34,3 +34,25 @@ QDateTime VodChannelPlayer::LastChange() const
     const qint64 ms = player_.LastChangeMs();
     return ms > 0 ? QDateTime::fromMSecsSinceEpoch(ms) : QDateTime();
 }
+
+namespace {
+
+LiveFeed feedOf(const std::optional<LiveSourceFeed> &feed)
+{
+    if (!feed)
+        return LiveFeed::NotLive;
+    switch (*feed) {
+    case LiveSourceFeed::Waiting:
+        return LiveFeed::Waiting;
+    case LiveSourceFeed::Receiving:
+        return LiveFeed::Receiving;
+    case LiveSourceFeed::NoData:
+        return LiveFeed::NoData;
+    }
+    return LiveFeed::NotLive;
+}
+
+}  // namespace
+
+LiveFeed VodChannelPlayer::OnAirFeed() { return feedOf(player_.OnAirFeed()); }
+LiveFeed VodChannelPlayer::PreparedFeed() { return feedOf(player_.PreparedFeed()); }

@@ -25,6 +25,8 @@ public:
     void Prepare(const QString &file, const QDateTime &startAt) override;
     bool ChangePending() const override;
     QDateTime LastChange() const override;
+    LiveFeed OnAirFeed() override;
+    LiveFeed PreparedFeed() override;
 
 private:
     TDSVodPlayer &player_;

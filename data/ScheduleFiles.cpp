@@ -154,7 +154,7 @@ bool LoadProgramSchedule(ProgramSchedule &list, const QString &path)
         if (const std::optional<int> length = ParseSeconds(row.Duration))
             row.EndTime = QString::number(*length);
         const int mode = ModeIndex(row.Mode);
-        if (mode != ModeTimedStart && mode != ModeTimedInsert)
+        if (mode != ModeTimedStart && mode != ModeTimedInsert && mode != ModeTimedRelay)
             row.FixedTime.clear();
         list.push_back(std::move(row));
     }

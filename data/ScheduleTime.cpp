@@ -157,7 +157,7 @@ std::optional<ScheduleTimeError> ComputeTimes(ProgramSchedule &list)
         const int mode = ModeIndex(row.Mode);
         // A first row in insert or follow mode has no row to measure from; it runs like a sequential row.
         const bool measuresFromPrevious = (mode == ModeInsert || mode == ModeFollow) && i > 0;
-        if (mode == ModeTimedStart || mode == ModeTimedInsert) {
+        if (mode == ModeTimedStart || mode == ModeTimedInsert || mode == ModeTimedRelay) {
             const std::optional<QTime> fixed = ParseTimeOfDay(row.FixedTime);
             if (!fixed)
                 return fail(i, ScheduleEntry::ColFixedTime);

@@ -66,6 +66,7 @@ TDesignForm::TDesignForm(const ScheduleDesignerServices &services, QWidget *pare
     SB_Delete = toolButton(ToolBar1, tools, "SB_Delete", QStringLiteral("删除节目"));
     SB_Edit = toolButton(ToolBar1, tools, "SB_Edit", QStringLiteral("编辑节目"));
     SB_Save = toolButton(ToolBar1, tools, "SB_Save", QStringLiteral("保存修改"));
+    SB_AddRelay = toolButton(ToolBar1, tools, "SB_AddRelay", QStringLiteral("添加转播"));
     LabelNotice = new QLabel(kHelpNotice, ToolBar1);
     LabelNotice->setObjectName(QStringLiteral("LabelNotice"));
     tools->addWidget(LabelNotice, 1);
@@ -156,6 +157,7 @@ TDesignForm::TDesignForm(const ScheduleDesignerServices &services, QWidget *pare
     connect(SB_Delete, &QToolButton::clicked, this, &TDesignForm::SB_DeleteClick);
     connect(SB_Edit, &QToolButton::clicked, this, &TDesignForm::SB_EditClick);
     connect(SB_Save, &QToolButton::clicked, this, &TDesignForm::SB_SaveClick);
+    connect(SB_AddRelay, &QToolButton::clicked, this, &TDesignForm::SB_AddRelayClick);
     connect(SB_CopyChannel, &QToolButton::clicked, this,
             [this] { PM_Channel->popup(SB_CopyChannel->mapToGlobal(QPoint(0, SB_CopyChannel->height()))); });
     connect(TimerNotice, &QTimer::timeout, LabelNotice, &QWidget::hide);
@@ -296,14 +298,38 @@ void TDesignForm::SB_EditClick()
     if (!design_.canEdit(row))
         return;
     const ScheduleEntry &entry = design_.rows()[std::size_t(row)];
-    TEditModeForm editor(ModeIndex(entry.Mode), row == 0, QTime::fromString(entry.FixedTime, QStringLiteral("HH:mm:ss")),
-                         *services_.clock, this);
+    const QTime fixed = QTime::fromString(entry.FixedTime, QStringLiteral("HH:mm:ss"));
+    TEditModeForm editor(ModeIndex(entry.Mode), row == 0, fixed, *services_.clock, this);
+    if (ModeIndex(entry.Mode) == ModeTimedRelay)
+        editor.setRelay(entry.FileName, fixed, ParseSeconds(entry.Duration).value_or(0));
     attachLanguage(&editor);
     editor.applyPageCaptions();
     if (services_.runDialog(&editor) != QDialog::Accepted || editor.chosenMode() < 0)
         return;
-    design_.setMode(row, editor.chosenMode() == ModeTimedStart, editor.chosenTime());
+    if (editor.chosenMode() == ModeTimedRelay)
+        design_.setRelay(row, RelayEntry{entry.Name, editor.chosenSource(), editor.chosenTime(), editor.chosenLengthSeconds()});
+    else
+        design_.setMode(row, editor.chosenMode() == ModeTimedStart, editor.chosenTime());
     refreshList(row);
+}
+
+// A timed relay goes in before the selected row, or at the end.
+void TDesignForm::SB_AddRelayClick()
+{
+    if (!design_.dateValid())
+        return;
+    const int selected = LV_Schedule->currentRowIndex();
+    const int before = selected >= 0 && selected <= design_.endRow() ? selected : design_.endRow();
+    TEditModeForm editor(ModeTimedRelay, false, QTime(), *services_.clock, this);
+    attachLanguage(&editor);
+    editor.applyPageCaptions();
+    if (services_.runDialog(&editor) != QDialog::Accepted || editor.chosenMode() != ModeTimedRelay)
+        return;
+    const RelayEntry relay{ScheduleModeWords()[ModeTimedRelay], editor.chosenSource(), editor.chosenTime(),
+                           editor.chosenLengthSeconds()};
+    const int row = design_.insertRelay(relay, before);
+    if (row >= 0)
+        refreshList(row);
 }
 
 void TDesignForm::SB_DeleteClick()

@@ -56,6 +56,7 @@ public:
     QToolButton *SB_Delete = nullptr;
     QToolButton *SB_Edit = nullptr;
     QToolButton *SB_Save = nullptr;
+    QToolButton *SB_AddRelay = nullptr;
     QLabel *LabelNotice = nullptr;
     QToolButton *SB_CopyChannel = nullptr;
     QTabBar *TC_PlayerID = nullptr;
@@ -80,6 +81,7 @@ private:
     void insertClips(const QList<int> &clipIds, int before);
     void dxDBGridClipDblClick(int clipRow);
     void SB_EditClick();
+    void SB_AddRelayClick();
     void SB_DeleteClick();
     void SB_SaveClick();
     void copyToDatesClick();

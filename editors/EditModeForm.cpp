@@ -3,12 +3,15 @@
 #include "controls/SpeedButtonsPanel.h"
 #include "data/DateTimeText.h"
 #include "data/ScheduleList.h"
+#include "data/RelaySource.h"
 #include "editors/AccessibleNames.h"
+#include "i18n/LanguageTexts.h"
 #include "platform/Clock.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -18,10 +21,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kTimedPage = 0;
 constexpr int kSequencePage = 1;
+constexpr int kRelayPage = 2;
 
 QSlider *slider(QWidget *parent, const char *name, int maximum)
 {
@@ -42,7 +48,8 @@ TEditModeForm::TEditModeForm(int modeIndex, bool firstRowOnly, const QTime &fixe
 
     SBPanelMode = new TSpeedButtonsPanel(this);
     SBPanelMode->setObjectName(QStringLiteral("SBPanelMode"));
-    SBPanelMode->setButtonCount(firstRowOnly ? 1 : 2);
+    relayOnly_ = modeIndex == ModeTimedRelay;
+    SBPanelMode->setButtonCount(firstRowOnly || relayOnly_ ? 1 : 2);
     SBPanelMode->setColumn(2);
     SBPanelMode->setButtonWidth(90);
     SBPanelMode->setButtonHeight(26);
@@ -87,6 +94,40 @@ TEditModeForm::TEditModeForm(int modeIndex, bool firstRowOnly, const QTime &fixe
     sequenceLayout->addStretch();
     PC_Mode->addTab(sequencePage, QStringLiteral("顺播"));
 
+    auto *relayPage = new QWidget(PC_Mode);
+    relayPage->setObjectName(QStringLiteral("TS_Relay"));
+    LabelRelaySource = new QLabel(QStringLiteral("信号源地址:"), relayPage);
+    LabelRelaySource->setObjectName(QStringLiteral("LabelRelaySource"));
+    ED_RelaySource = new QLineEdit(relayPage);
+    ED_RelaySource->setObjectName(QStringLiteral("ED_RelaySource"));
+    ED_RelaySource->setPlaceholderText(QStringLiteral("udp://239.1.1.1:5000?iface=eth1"));
+    LabelRelaySource->setBuddy(ED_RelaySource);
+    LabelRelayStart = new QLabel(QStringLiteral("转播时间:"), relayPage);
+    LabelRelayStart->setObjectName(QStringLiteral("LabelRelayStart"));
+    DTP_RelayStart = new QTimeEdit(relayPage);
+    DTP_RelayStart->setObjectName(QStringLiteral("DTP_RelayStart"));
+    DTP_RelayStart->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    LabelRelayStart->setBuddy(DTP_RelayStart);
+    LabelRelayLength = new QLabel(QStringLiteral("转播长度:"), relayPage);
+    LabelRelayLength->setObjectName(QStringLiteral("LabelRelayLength"));
+    DTP_RelayLength = new QTimeEdit(relayPage);
+    DTP_RelayLength->setObjectName(QStringLiteral("DTP_RelayLength"));
+    DTP_RelayLength->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    DTP_RelayLength->setTime(QTime(0, 30, 0));
+    LabelRelayLength->setBuddy(DTP_RelayLength);
+    LabelRelayProblem = new QLabel(relayPage);
+    LabelRelayProblem->setObjectName(QStringLiteral("LabelRelayProblem"));
+    LabelRelayProblem->setWordWrap(true);
+    auto *relayLayout = new QGridLayout(relayPage);
+    relayLayout->addWidget(LabelRelaySource, 0, 0);
+    relayLayout->addWidget(ED_RelaySource, 0, 1);
+    relayLayout->addWidget(LabelRelayStart, 1, 0);
+    relayLayout->addWidget(DTP_RelayStart, 1, 1);
+    relayLayout->addWidget(LabelRelayLength, 2, 0);
+    relayLayout->addWidget(DTP_RelayLength, 2, 1);
+    relayLayout->addWidget(LabelRelayProblem, 3, 0, 1, 2);
+    PC_Mode->addTab(relayPage, ScheduleModeWords()[ModeTimedRelay]);
+
     BtnOK = new QPushButton(QStringLiteral("确定(&O)"), this);
     BtnOK->setObjectName(QStringLiteral("BtnOK"));
     BtnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
@@ -106,7 +147,7 @@ TEditModeForm::TEditModeForm(int modeIndex, bool firstRowOnly, const QTime &fixe
     layout->addWidget(PC_Mode, 1);
     layout->addLayout(buttons);
 
-    const int down = modeIndex == ModeTimedStart ? 0 : modeIndex == ModeSequence && !firstRowOnly ? 1 : -1;
+    const int down = modeIndex == ModeTimedStart || relayOnly_ ? 0 : modeIndex == ModeSequence && !firstRowOnly ? 1 : -1;
     if (down < 0)
         otherMode_ = ScheduleModeWords().value(modeIndex);
     DTP_Time->setTime(down == 0 && fixedTime.isValid() ? fixedTime : QTime(clock.now().time().hour(), clock.now().time().minute(),
@@ -124,6 +165,10 @@ TEditModeForm::TEditModeForm(int modeIndex, bool firstRowOnly, const QTime &fixe
         const QTime now = clock_.now().time();
         DTP_Time->setTime(QTime(now.hour(), now.minute(), now.second()));
     });
+    connect(ED_RelaySource, &QLineEdit::textChanged, this, [this] { checkRelay(); });
+    connect(DTP_RelayLength, &QTimeEdit::timeChanged, this, [this] { checkRelay(); });
+    DTP_RelayStart->setTime(DTP_Time->time());
+    checkRelay();
     connect(BtnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     applyPageCaptions();
@@ -133,8 +178,8 @@ TEditModeForm::TEditModeForm(int modeIndex, bool firstRowOnly, const QTime &fixe
 void TEditModeForm::applyPageCaptions()
 {
     QStringList captions;
-    for (int page = 0; page < SBPanelMode->ButtonCount(); ++page)
-        captions << PC_Mode->tabText(page);
+    for (int button = 0; button < SBPanelMode->ButtonCount(); ++button)
+        captions << PC_Mode->tabText(pageOf(button));
     SBPanelMode->setButtonsCaption(captions);
     for (int page = 0; page < SBPanelMode->ButtonCount(); ++page) {
         SBPanelMode->button(page)->setText(captions.value(page));
@@ -147,16 +192,23 @@ void TEditModeForm::SBPanelModeClick(int index)
     showMode(index);
 }
 
+int TEditModeForm::pageOf(int button) const
+{
+    return relayOnly_ ? kRelayPage : button;
+}
+
 void TEditModeForm::showMode(int index)
 {
-    PC_Mode->setCurrentIndex(index == kSequencePage ? kSequencePage : kTimedPage);
+    PC_Mode->setCurrentIndex(index >= 0 ? pageOf(index) : kTimedPage);
     PC_Mode->setEnabled(index >= 0);
-    const QString shown = index >= 0 ? PC_Mode->tabText(index) : otherMode_;
+    const QString shown = index >= 0 ? PC_Mode->tabText(pageOf(index)) : otherMode_;
     LabelCurrentMode->setText(shown);
 }
 
 int TEditModeForm::chosenMode() const
 {
+    if (relayOnly_)
+        return SBPanelMode->DownIndex() == 0 ? ModeTimedRelay : -1;
     switch (SBPanelMode->DownIndex()) {
     case kTimedPage: return ModeTimedStart;
     case kSequencePage: return ModeSequence;
@@ -166,7 +218,38 @@ int TEditModeForm::chosenMode() const
 
 QTime TEditModeForm::chosenTime() const
 {
-    return DTP_Time->time();
+    return relayOnly_ ? DTP_RelayStart->time() : DTP_Time->time();
+}
+
+void TEditModeForm::setRelay(const QString &source, const QTime &start, int lengthSeconds)
+{
+    ED_RelaySource->setText(source);
+    if (start.isValid())
+        DTP_RelayStart->setTime(start);
+    DTP_RelayLength->setTime(QTime(0, 0).addSecs(std::clamp(lengthSeconds, 0, 86399)));
+    checkRelay();
+}
+
+QString TEditModeForm::chosenSource() const
+{
+    return ED_RelaySource->text().trimmed();
+}
+
+int TEditModeForm::chosenLengthSeconds() const
+{
+    return DTP_RelayLength->time().msecsSinceStartOfDay() / 1000;
+}
+
+// OK only for a source that can be relayed and a length; the page says why not.
+void TEditModeForm::checkRelay()
+{
+    if (!relayOnly_)
+        return;
+    QString problem = RelaySourceProblem(ED_RelaySource->text());
+    if (problem.isEmpty() && chosenLengthSeconds() == 0)
+        problem = QStringLiteral("RelayNoLength");
+    LabelRelayProblem->setText(problem.isEmpty() ? QString() : LanguageText(qPrintable(problem)));
+    BtnOK->setEnabled(problem.isEmpty());
 }
 
 void TEditModeForm::timeToSliders()

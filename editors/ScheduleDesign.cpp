@@ -1,5 +1,7 @@
 #include "editors/ScheduleDesign.h"
 
+#include "data/RelaySource.h"
+
 #include "data/ChannelCommands.h"
 #include "data/Configuration.h"
 #include "data/DateTimeText.h"
@@ -174,9 +176,55 @@ int ScheduleDesign::insertClip(const ClipRecord &clip, int before)
     return before;
 }
 
+bool ScheduleDesign::relayFits(const RelayEntry &relay)
+{
+    unsavable_ = FindUnsavableText({relay.name, relay.source});
+    return !unsavable_ && IsPlayableRelaySource(relay.source) && relay.lengthSeconds > 0 && relay.start.isValid() &&
+           !relay.name.trimmed().isEmpty();
+}
+
+void ScheduleDesign::fillRelay(ScheduleEntry &row, const RelayEntry &relay)
+{
+    row.Name = relay.name.trimmed();
+    row.Mode = ScheduleModeWords()[ModeTimedRelay];
+    row.Duration = FormatSeconds(relay.lengthSeconds);
+    row.EndTime = QString::number(relay.lengthSeconds);
+    row.FixedTime = TimeText(relay.start);
+    row.FileName = relay.source.trimmed();
+}
+
+int ScheduleDesign::insertRelay(const RelayEntry &relay, int before)
+{
+    unsavable_.reset();
+    if (!dateValid_ || before < 0 || before > endRow() || isProtected(before) || !relayFits(relay))
+        return -1;
+    ScheduleEntry row;
+    row.StartTime = QStringLiteral("00:00:00");
+    row.Offset = QStringLiteral("0");
+    row.TotalFrame = QStringLiteral("0");
+    row.Balance = QStringLiteral("0");
+    fillRelay(row, relay);
+    rows_.insert(rows_.begin() + before, std::move(row));
+    markEdited();
+    compute();
+    return before;
+}
+
+bool ScheduleDesign::setRelay(int row, const RelayEntry &relay)
+{
+    unsavable_.reset();
+    if (!canEdit(row) || ModeIndex(rows_[std::size_t(row)].Mode) != ModeTimedRelay || !relayFits(relay))
+        return false;
+    fillRelay(rows_[std::size_t(row)], relay);
+    compute();
+    markEdited();
+    return true;
+}
+
 bool ScheduleDesign::setMode(int row, bool timedStart, const QTime &fixed)
 {
-    if (!canEdit(row) || (row == 0 && !timedStart))
+    // A relay's file is a live source: it never becomes a clip row.
+    if (!canEdit(row) || (row == 0 && !timedStart) || ModeIndex(rows_[std::size_t(row)].Mode) == ModeTimedRelay)
         return false;
     ScheduleEntry &entry = rows_[std::size_t(row)];
     if (timedStart) {

@@ -26,6 +26,14 @@ struct ScheduleCopyReport {
     bool ok() const { return !sourceMissing && failed.isEmpty(); }
 };
 
+// A timed relay row as the operator gives it.
+struct RelayEntry {
+    QString name;
+    QString source;      // a live source's URL
+    QTime start;
+    int lengthSeconds = 0;
+};
+
 // The program schedule of one channel and one day as the designer edits it:
 // loading, the insertion and mode rules, protected rows, block delete, saving
 // and the copies to other days and channels. Widget-free; TDesignForm shows
@@ -72,6 +80,11 @@ public:
     int insertClip(const ClipRecord &clip, int before);
     // The text that made the last insertClip or save refuse, with its character; none otherwise.
     const std::optional<UnsavableText> &unsavable() const { return unsavable_; }
+    // Inserts a timed relay before row `before`; its row, or -1 when refused
+    // (as insertClip, or a source that cannot be relayed, or no length).
+    int insertRelay(const RelayEntry &relay, int before);
+    // A relay row takes a new source, time and length; false when refused.
+    bool setRelay(int row, const RelayEntry &relay);
     bool isProtected(int row) const;
     // Neither the end row nor protected.
     bool canEdit(int row) const;
@@ -97,6 +110,8 @@ private:
     QString dayFile(int channel, int month, int day) const;
     QString scheduleDir(int channel) const;
     void compute();
+    bool relayFits(const RelayEntry &relay);
+    static void fillRelay(ScheduleEntry &row, const RelayEntry &relay);
     void markEdited();
     ScheduleCopyReport copyDayTo(const QStringList &targets);
     // A copy that rewrote a channel's file of today makes its engine reload it.

@@ -1,5 +1,6 @@
 #include "editors/ScheduleListView.h"
 
+#include "data/RelaySource.h"
 #include "data/ScheduleTime.h"
 #include "editors/ClipGridView.h"
 
@@ -51,12 +52,13 @@ void ScheduleListView::showRows(const ProgramSchedule &rows)
     QList<QTreeWidgetItem *> items;
     for (const ScheduleEntry &row : rows) {
         QStringList cells{QString::number(row.Row)};
+        const bool relay = ModeIndex(row.Mode) == ModeTimedRelay;
         for (const ScheduleEntry::Column column : kShownColumns)
-            cells << row.column(column);
+            cells << (relay && column == ScheduleEntry::ColFileName ? RelaySourceForDisplay(row.FileName) : row.column(column));
         auto *item = new QTreeWidgetItem(cells);
         QColor text = Qt::white;
         QColor background = kListBackground;
-        if (row.Mode == ScheduleModeWords()[ModeTimedStart]) {
+        if (row.Mode == ScheduleModeWords()[ModeTimedStart] || relay) {
             text = Qt::yellow;
             background = Qt::darkGreen;
         } else if (row.isEndRow()) {

@@ -91,6 +91,7 @@ void TDSVodPlayer::ReleaseGraph()
 {
     if (!chain_.graph)
         return;
+    liveTap_.reset();
     Stop();
     // The card decoder outlives graphs: take it out before the graph goes.
     if (chain_.cardDecoder) {
@@ -110,6 +111,8 @@ int TDSVodPlayer::Open()
     if (driverOK_ == -1)
         return -100;
     const QString name = fileName_.trimmed();
+    if (IsLiveUrl(name))
+        return openLive();
     if (name.isEmpty() || !QFileInfo(fileName_).isFile())
         return -200;
 
@@ -224,8 +227,9 @@ void TDSVodPlayer::retireOnAirGraph()
         return;
     handover_.cancel();
     followPending_ = false;
+    outgoingLiveTap_ = std::move(liveTap_);
     const bool running = chain_.graph->state() == MediaGraph::State::Running;
-    outgoingAtEnd_ = running && PolledState(state_, MediaGraph::State::Running, Position(), mediaLength_,
+    outgoingAtEnd_ = !outgoingLiveTap_ && running && PolledState(state_, MediaGraph::State::Running, Position(), mediaLength_,
                                             chain_.graph->finished()) == F_ENDED;
     outgoing_ = std::move(chain_.graph);
     outgoing_->leaveWindowAtRelease(true);
@@ -235,7 +239,7 @@ void TDSVodPlayer::retireOnAirGraph()
 
 void TDSVodPlayer::Play()
 {
-    if (!chain_.graph)
+    if (!chain_.graph || playLive())
         return;
     if (chain_.graph->state() == MediaGraph::State::Running) {
         // It went to air at its set time already.
@@ -265,8 +269,15 @@ void TDSVodPlayer::Prepare(const QString &file, qint64 startAtMs)
 {
     if (driverOK_ != 0 || file.isEmpty()) {
         DropPrepared();
+        dropPreparedLive();
         return;
     }
+    if (IsLiveUrl(file)) {
+        DropPrepared();
+        prepareLive(file, startAtMs);
+        return;
+    }
+    dropPreparedLive();
     if (next_ && next_->file() == file) {
         if (nextStartAtMs_ != startAtMs && !nextOnAir_) {
             handover_.cancel();
@@ -296,7 +307,7 @@ void TDSVodPlayer::DropPrepared()
 
 QString TDSVodPlayer::PreparedFile() const
 {
-    return next_ ? next_->file() : QString();
+    return next_ ? next_->file() : nextLive_ ? nextLive_->url : QString();
 }
 
 // Main thread, on every poll: arms a prepared clip's start when its time is
@@ -328,8 +339,27 @@ void TDSVodPlayer::serviceDecks()
         followPending_ = false;
         lastChangeMs_ = handover_.changedAt();
     }
-    if (outgoing_ && !handover_.pending() && now - lastChangeMs_ >= kKeepReplaced)
+    if (outgoing_ && !handover_.pending() && now - lastChangeMs_ >= kKeepReplaced) {
         outgoing_.reset();
+        outgoingLiveTap_.reset();
+    }
+    // A prepared source that stays silent is connected again, for as long as it is wanted.
+    if (nextLive_ && nextLive_->tap->feed() == LiveSourceFeed::NoData &&
+        nextLive_->tap->silentForMs() >= LiveRetryMs(nextLive_->url)) {
+        const QString url = nextLive_->url;
+        const qint64 startAt = nextLiveStartAtMs_;
+        dropPreparedLive();
+        prepareLive(url, startAt);
+    }
+    // A prepared source that sends goes to air at its set time by itself.
+    if (nextLive_ && nextLiveStartAtMs_ > 0 && !nextLiveArmed_ && nextLiveStartAtMs_ - now <= kArmAhead &&
+        nextLive_->tap->feed() == LiveSourceFeed::Receiving) {
+        // The valves open as early as the graph is late, so its first picture shows at the set time.
+        const GstClockTime at = Handover::clockTimeOf(nextLiveStartAtMs_);
+        const GstClockTime lead = std::min<GstClockTime>(LiveLatency(nextLive_->chain.graph->pipeline()), GST_SECOND);
+        nextLive_->tap->openAt(at > lead ? at - lead : at, chain_.graph ? chain_.graph->pipeline() : nullptr);
+        nextLiveArmed_ = true;
+    }
 }
 
 // A clip waiting to follow the one on air no longer does: the operator took
@@ -367,7 +397,9 @@ void TDSVodPlayer::Close()
     handover_.cancel();
     followPending_ = false;
     DropPrepared();
+    dropPreparedLive();
     outgoing_.reset();
+    outgoingLiveTap_.reset();
     ReleaseGraph();
     lastOpened_.clear();
     state_ = F_CLOSED;
@@ -397,7 +429,7 @@ int TDSVodPlayer::Position() const
 
 void TDSVodPlayer::setPosition(int ms)
 {
-    if (ms == 0 || !chain_.graph)
+    if (ms == 0 || !chain_.graph || liveTap_)
         return;
     abandonFollow();
     chain_.graph->stop();
@@ -412,6 +444,8 @@ void TDSVodPlayer::setVolume(int v)
     volume_ = v;
     audioLevel_ = driverOK_ == 0 ? HdVolumeLevel(v, mute_) : CardVolumeLevel(v, mute_);
     SetGraphAudioLevel(chain_.graph->pipeline(), audioLevel_);
+    if (liveTap_)
+        liveTap_->setAudioLevel(audioLevel_);
 }
 
 void TDSVodPlayer::setMute(bool mute)
@@ -455,4 +489,123 @@ void TDSVodPlayer::setOutFormat(int format)
 {
     if (chain_.cardDecoder)
         g_object_set(chain_.cardDecoder, kCardOutFormat, format, nullptr);
+}
+
+// A live source goes to air in place of whatever the output shows: the graph
+// on air pauses and the source's valves open. Nothing here waits on the network.
+int TDSVodPlayer::openLive()
+{
+    if (driverOK_ != 0)
+        return -200;
+    if (liveTap_ && chain_.graph && fileName_ == lastOpened_) {
+        state_ = F_READY;  // the same source again (a relay after a relay): it stays connected
+        return 0;
+    }
+    ChainContext built;
+    std::shared_ptr<LiveTap> tap;
+    if (nextLive_ && nextLive_->url == fileName_) {
+        built = std::move(nextLive_->chain);
+        tap = std::move(nextLive_->tap);
+        nextLive_.reset();
+        nextLiveStartAtMs_ = 0;
+        nextLiveArmed_ = false;
+    } else {
+        dropPreparedLive();
+        built.window = hdmiHandle_ > 0 ? quintptr(hdmiHandle_) : 0;
+        built.playerNumber = chain_.playerNumber;
+        const int result = BuildLiveChain(built, fileName_, tap, liveSinks_);
+        if (result < 0)
+            return result;
+    }
+    retireOnAirGraph();
+    chain_.graph = std::move(built.graph);
+    chain_.graph->leaveWindowAtRelease(false);
+    chain_.totalTrack = built.totalTrack;
+    chain_.overlayColorKey = built.overlayColorKey;
+    liveTap_ = std::move(tap);
+    lastOpened_ = fileName_;
+    mediaLength_ = 0;
+    fileFormatEx_ = -1;
+    setVolume(volume_);
+    state_ = F_READY;
+    return 0;
+}
+
+void TDSVodPlayer::prepareLive(const QString &url, qint64 startAtMs)
+{
+    if (nextLive_ && nextLive_->url == url) {
+        if (startAtMs != nextLiveStartAtMs_ && !nextLive_->tap->isOpen()) {
+            nextLive_->tap->cancelOpenAt();
+            nextLiveArmed_ = false;
+            nextLiveStartAtMs_ = startAtMs;
+        }
+        return;
+    }
+    // The source on air is not connected twice (a udp port takes one listener).
+    if (liveTap_ && lastOpened_ == url) {
+        dropPreparedLive();
+        return;
+    }
+    dropPreparedLive();
+    auto prepared = std::make_unique<PreparedLive>();
+    prepared->url = url;
+    prepared->chain.window = hdmiHandle_ > 0 ? quintptr(hdmiHandle_) : 0;
+    prepared->chain.playerNumber = chain_.playerNumber;
+    if (BuildLiveChain(prepared->chain, url, prepared->tap, liveSinks_) >= 0) {
+        nextLive_ = std::move(prepared);
+        nextLiveStartAtMs_ = startAtMs;
+    }
+}
+
+void TDSVodPlayer::dropPreparedLive()
+{
+    if (!nextLive_)
+        return;
+    nextLive_->tap->cancelOpenAt();
+    // It went to air by its time, and nobody came for it: the clip it cut stays paused.
+    nextLive_->tap->open(false);
+    nextLive_.reset();
+    nextLiveStartAtMs_ = 0;
+    nextLiveArmed_ = false;
+}
+
+// Play of a live source, or of a clip that replaces one: no hand-over waits
+// for a stream that may never end; the outgoing graph is held back at once.
+bool TDSVodPlayer::playLive()
+{
+    if (liveTap_) {
+        handover_.cancel();
+        followPending_ = false;
+        if (outgoing_ && outgoing_->state() == MediaGraph::State::Running)
+            outgoing_->pause();
+        if (outgoingLiveTap_)
+            outgoingLiveTap_->open(false);
+        // It may have gone to air at its set time already.
+        liveTap_->cancelOpenAt();
+        if (chain_.graph->state() != MediaGraph::State::Running) {
+            chain_.graph->markRunning();
+            lastChangeMs_ = liveTap_->openedAtMs() > 0 ? liveTap_->openedAtMs() : QDateTime::currentMSecsSinceEpoch();
+        }
+        liveTap_->open(true);
+        state_ = F_PLAYING;
+        return true;
+    }
+    if (outgoingLiveTap_ && outgoing_ && chain_.graph->state() != MediaGraph::State::Running) {
+        outgoingLiveTap_->open(false);
+        chain_.graph->run();
+        lastChangeMs_ = QDateTime::currentMSecsSinceEpoch();
+        state_ = F_PLAYING;
+        return true;
+    }
+    return false;
+}
+
+std::optional<LiveSourceFeed> TDSVodPlayer::OnAirFeed() const
+{
+    return liveTap_ ? std::optional(liveTap_->feed()) : std::nullopt;
+}
+
+std::optional<LiveSourceFeed> TDSVodPlayer::PreparedFeed() const
+{
+    return nextLive_ ? std::optional(nextLive_->tap->feed()) : std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include "player/Chains.h"
 #include "player/Handover.h"
+#include "player/LiveChain.h"
 #include "player/PolledState.h"
 #include "player/PreparedClip.h"
 
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -46,6 +48,13 @@ public:
     bool ChangePending() const { return handover_.pending() && followPending_; }
     // Wall-clock milliseconds of the last change of clips on the output; 0 before any.
     qint64 LastChangeMs() const { return std::max(lastChangeMs_, handover_.changedAt()); }
+
+    // A live source (a URL, HD output only) opens and prepares like a file. How
+    // the one on air and the one prepared are doing; none when not live.
+    std::optional<LiveSourceFeed> OnAirFeed() const;
+    std::optional<LiveSourceFeed> PreparedFeed() const;
+    // Tests without a display: live graphs discard their pictures and sound.
+    void setLiveSinks(LiveSinks sinks) { liveSinks_ = sinks; }
 
     QString FileName() const { return fileName_; }
     void setFileName(const QString &name) { fileName_ = name; }
@@ -103,6 +112,10 @@ private:
     void createCardDecoder();
     void releaseCardDecoder();
     void setPicture(const char *property, int &stored, int value);
+    int openLive();
+    void prepareLive(const QString &url, qint64 startAtMs);
+    void dropPreparedLive();
+    bool playLive();
 
     std::function<int()> monitorCount_;
     ChainContext chain_;
@@ -135,4 +148,18 @@ private:
     bool followPending_ = false;
     qint64 lastChangeMs_ = 0;
     Handover handover_;
+
+    // Live sources: the tap of the one on air (with chain_.graph), of the one
+    // it replaced (with outgoing_), and the one prepared.
+    struct PreparedLive {
+        QString url;
+        ChainContext chain;
+        std::shared_ptr<LiveTap> tap;
+    };
+    std::shared_ptr<LiveTap> liveTap_;
+    std::shared_ptr<LiveTap> outgoingLiveTap_;
+    std::unique_ptr<PreparedLive> nextLive_;
+    qint64 nextLiveStartAtMs_ = 0;  // it goes to air by itself then, once it receives
+    bool nextLiveArmed_ = false;
+    LiveSinks liveSinks_ = LiveSinks::Output;
 };

@@ -101,6 +101,12 @@ QString AsRunEndingText(AsRunEnding ending)
         return QStringLiteral("skipped after two unclean stops");
     case AsRunEnding::WatchAlarm:
         return QStringLiteral("alarm");
+    case AsRunEnding::RelaySourceLost:
+        return QStringLiteral("relay source lost");
+    case AsRunEnding::RelayNoSource:
+        return QStringLiteral("relay source sent nothing");
+    case AsRunEnding::RelayUnsupported:
+        return QStringLiteral("relay source not supported");
     }
     return QString();
 }

@@ -17,6 +17,9 @@ enum class AsRunEnding {
     Interrupted,         // the station stopped uncleanly (killed, crashed, hung, power lost) while it was on air
     SkippedAfterStops,   // not played: it was on air at two unclean stops within a minute
     WatchAlarm,          // not a clip: an alarm of the on-air watch over the clip named, from its fault's start to its end
+    RelaySourceLost,     // a relay whose live source stopped sending
+    RelayNoSource,       // a relay whose live source sent nothing
+    RelayUnsupported,    // a relay whose source is not a URL that can be relayed: nothing went to air
 };
 
 // What asked for the clip: a row of today's schedule or an entry of the manual playlist.

@@ -7,6 +7,14 @@
 
 #include <cstdint>
 
+// How a live source (a relay) is doing in the player.
+enum class LiveFeed {
+    NotLive,    // not a live source
+    Waiting,    // connecting, or connected and waiting for its first pictures
+    Receiving,  // pictures arrive
+    NoData,     // nothing came for a while, or the source failed: it is being tried again
+};
+
 // What the playout core asks of a channel's player. The player reports nothing
 // by itself; the core polls MediaState on its tick.
 class ChannelPlayer {
@@ -39,4 +47,9 @@ public:
     // When the output last changed clips (the previous clip's last frame gave
     // way to the current clip's first); invalid when the player cannot tell.
     virtual QDateTime LastChange() const { return {}; }
+
+    // A live source is opened and prepared like a file, by its URL; it never
+    // ends by itself. How the source on air is doing, and the one prepared.
+    virtual LiveFeed OnAirFeed() { return LiveFeed::NotLive; }
+    virtual LiveFeed PreparedFeed() { return LiveFeed::NotLive; }
 };

@@ -1,6 +1,7 @@
 #include "playout/PlayoutCore.h"
 
 #include "data/Configuration.h"
+#include "data/RelaySource.h"
 #include "data/DateTimeText.h"
 #include "data/ScheduleFiles.h"
 #include "data/ScheduleTime.h"
@@ -49,7 +50,12 @@ void PlayoutCore::LoadTodaySchedule(int c)
         boundary = rec.CurrentEntry;
     rec.ScheduleDate = DateText(today);
     rec.TimedStarts = ProgramStartPoints(runtime.program, today, boundary, now);
+    const QString relayProblem = relayScheduleProblem(c);
+    const bool relayProblemChanged = relayProblem != runtime.relayScheduleProblem;
+    runtime.relayScheduleProblem = relayProblem;
     services_.view->programScheduleChanged(c);
+    if (relayProblemChanged)
+        services_.view->statusChanged(c);
 }
 
 void PlayoutCore::LoadTodayOsdSchedule(int c)
@@ -68,6 +74,10 @@ bool PlayoutCore::PlayNextQueued(int c, AsRunEnding replacedEnding)
     if (runtime.queue.isEmpty())
         return false;
     const PlayRequest request = runtime.queue.takeFirst();
+    if (request.relay) {
+        startRelay(c, request, replacedEnding);
+        return true;
+    }
     if (playNoted(c, scheduleEntryOnAir(c, request), request.overlayText, -1, request.track,
                   scheduleOrigin(c, request, replacedEnding))) {
         record(c).CurrentEntry = request.row;
@@ -87,14 +97,16 @@ bool PlayoutCore::PlayClipFile(int c, const QString &file, const QString &overla
         return false;
     AsRunEntry asRun{QDateTime(), QDateTime(), origin.name, file, origin.source, origin.row, origin.setTime,
                      AsRunEnding::FailedToOpen};
-    const QString resolved = ResolveMediaFile(*services_.station, file);
+    // A live source (a relay) is opened by its URL, and shown and logged without its secrets.
+    const bool live = LooksLikeRelaySource(file);
+    const QString resolved = live ? file.trimmed() : ResolveMediaFile(*services_.station, file);
     if (resolved.isEmpty()) {
         settleAsRun(c);
         asRun.firstFrame = asRun.lastFrame = services_.clock->now();
         failedToOpen(c, asRun);
         return false;
     }
-    asRun.file = resolved;
+    asRun.file = live ? RelaySourceForDisplay(resolved) : resolved;
 
     runtime.audioTrack = track & 0xff;
     player->SetAudioTrack(runtime.audioTrack);
@@ -109,7 +121,7 @@ bool PlayoutCore::PlayClipFile(int c, const QString &file, const QString &overla
         rec.ClipOsd = overlayText;
         runtime.overlayDirty = true;
         // Seeking before it runs, so no frame of the clip's beginning reaches the output.
-        const qint64 at = startAtMs > 0 ? startAtMs + asked.msecsTo(services_.clock->now()) : 0;
+        const qint64 at = startAtMs > 0 && !live ? startAtMs + asked.msecsTo(services_.clock->now()) : 0;
         if (at > 0 && (player->MediaLength() <= 0 || at < player->MediaLength()))
             player->SetPosition(at);
         endOnAir(c, origin.replacedEnding);
@@ -125,7 +137,7 @@ bool PlayoutCore::PlayClipFile(int c, const QString &file, const QString &overla
         runtime.prepared = {};
         runtime.nextDecisionMs = 0;
         settleAsRun(c);
-        runtime.positionRange = player->MediaLength();
+        runtime.positionRange = live ? 1 : player->MediaLength();
         started = true;
         if (!rec.SendPending) {
             rec.SendPending = true;
@@ -137,7 +149,7 @@ bool PlayoutCore::PlayClipFile(int c, const QString &file, const QString &overla
         asRun.firstFrame = asRun.lastFrame = services_.clock->now();
         failedToOpen(c, asRun);
     }
-    runtime.lastFileShown = QFileInfo(resolved).completeBaseName();
+    runtime.lastFileShown = live ? asRun.file : QFileInfo(resolved).completeBaseName();
     if (services_.store && clipId != -1)
         services_.store->addRanking(clipId);
     services_.view->statusChanged(c);
@@ -241,17 +253,25 @@ void PlayoutCore::prepareNext(int c, const QDateTime &now)
     // this time is what goes to air next.
     constexpr qint64 kIdleLookAhead = 60000;
     NextClip wanted;
-    if (runtime.onAir || rec.AutoSchedule) {
+    if (const std::optional<NextClip> relay = relayNextClip(c, now)) {
+        wanted = *relay;
+    } else if (runtime.onAir || rec.AutoSchedule) {
         const qint64 remaining = runtime.onAir
                                      ? std::max<qint64>(0, runtime.player->MediaLength() - runtime.player->Position())
                                      : kIdleLookAhead;
         wanted = NextStepFor(NextUse::Tell, rec, runtime.program, runtime.queue, runtime.manual, now, remaining).clip;
     }
+    // A live source is not held open long before its time.
+    constexpr qint64 kRelayLead = 10000;
+    if (LooksLikeRelaySource(wanted.file) && wanted.startAt.isValid() && now.msecsTo(wanted.startAt) > kRelayLead)
+        wanted = {};
     if (wanted == runtime.prepared)
         return;
     runtime.prepared = wanted;
-    runtime.player->Prepare(wanted.file.isEmpty() ? QString() : ResolveMediaFile(*services_.station, wanted.file),
-                            wanted.startAt);
+    const QString file = wanted.file.isEmpty() || LooksLikeRelaySource(wanted.file)
+                             ? wanted.file.trimmed()
+                             : ResolveMediaFile(*services_.station, wanted.file);
+    runtime.player->Prepare(file, wanted.startAt);
 }
 
 // A log that cannot be written must not stop the channel; the clip plays on

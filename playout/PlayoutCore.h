@@ -28,6 +28,17 @@ class PlayoutView;
 class RunRecord;
 struct EntryOnAir;
 
+// A timed relay whose time is not over yet: its live source on air, or the
+// channel's filler while the source fails and is tried again.
+struct RelayTime {
+    PlayRequest request;      // its row, URL, track and caption
+    QString name;
+    QString setTime;
+    QDateTime endsAt;         // its set time plus its length
+    bool onAir = false;       // the live source is what the channel shows
+    bool received = false;    // pictures came since it last went to air
+};
+
 // What plays on a channel besides its record: today's two schedules, the
 // manual playlist, the play queue and the texts of its status bar.
 struct ChannelRuntime {
@@ -51,6 +62,9 @@ struct ChannelRuntime {
     bool overlayScheduleSaved = false;  // today's overlay schedule is read again at the next tick
     bool overlayDirty = false;          // the crawl's text is looked at again at the next tick
     QString crawlText;                  // what the crawl of the HD output shows
+    std::optional<RelayTime> relay;     // a timed relay in its time
+    QString relayNotice;                // how the relay is doing, for the channel page; empty when all is well
+    QString relayScheduleProblem;       // a relay row of today's schedule that will not be played, and why
 };
 
 // Who asked for a clip, for the as-run log, and how the clip it replaces ends.
@@ -179,6 +193,16 @@ private:
     // The end of a clip waits while the playlist that failed is not to be tried again yet.
     bool retryWaits(int c, qint64 nowMs) const;
     bool isPlayingOrPaused(int c) const;
+
+    // RelayOnAir.cpp: timed relays.
+    void startRelay(int c, const PlayRequest &request, AsRunEnding replacedEnding);
+    // True while a relay's time lasts: the relay, not the end of a clip, decides what plays.
+    bool followRelay(int c, const QDateTime &now);
+    bool relayToAir(int c, AsRunEnding replacedEnding);
+    void relaySourceFailed(int c, AsRunEnding ending);
+    void relayTimeOver(int c);
+    std::optional<NextClip> relayNextClip(int c, const QDateTime &now) const;
+    QString relayScheduleProblem(int c) const;
 
     bool overlaysStarted_ = false;
     // JoinInProgress.cpp: the first start of each channel after an unclean stop.

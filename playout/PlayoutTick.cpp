@@ -23,7 +23,8 @@ void PlayoutCore::tickChannel(int c, const QDateTime &now)
         hdOverlays(c, now);
     dueOverlayEntry(c, now);
     dueBlocks(c, now);
-    endOfClip(c, now);
+    if (!followRelay(c, now))
+        endOfClip(c, now);
     settleAsRun(c);
     prepareNext(c, now);
 }

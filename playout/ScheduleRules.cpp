@@ -9,7 +9,12 @@ PlayRequest request(const ScheduleEntry &entry)
 {
     bool ok = false;
     const int track = entry.Balance.trimmed().toInt(&ok);
-    return PlayRequest{entry.Row, ok ? track : 0, entry.ClipOsd.trimmed(), entry.FileName.trimmed()};
+    PlayRequest made{entry.Row, ok ? track : 0, entry.ClipOsd.trimmed(), entry.FileName.trimmed()};
+    if (ModeIndex(entry.Mode) == ModeTimedRelay) {
+        made.relay = true;
+        made.lengthMs = qint64(ParseSeconds(entry.Duration).value_or(0)) * 1000;
+    }
+    return made;
 }
 
 }  // namespace
@@ -23,7 +28,7 @@ std::vector<TScheduleGroup> ProgramStartPoints(const ProgramSchedule &list, cons
     const QString spent = FormatStamp(now.time(), today.addDays(-1));
     for (int r = 0; r + 1 < int(list.size()); ++r) {
         const int mode = ModeIndex(list[std::size_t(r)].Mode);
-        if (mode != ModeTimedStart && mode != ModeTimedInsert)
+        if (mode != ModeTimedStart && mode != ModeTimedInsert && mode != ModeTimedRelay)
             continue;
         // A fixed time that does not read (a hand-edited file) gives a start point that is never due.
         const std::optional<QTime> fixed = ParseTimeOfDay(list[std::size_t(r)].FixedTime);
@@ -73,7 +78,7 @@ PlayQueueBuild BuildPlayQueue(const ProgramSchedule &list, int row, bool resume,
     for (int r = std::max(row, 0); r <= last; ++r) {
         const ScheduleEntry &entry = list[std::size_t(r)];
         const int mode = ModeIndex(entry.Mode);
-        if (mode == ModeTimedStart) {
+        if (mode == ModeTimedStart || mode == ModeTimedRelay) {
             if (build.started)
                 break;
             if (r > currentEntry)

@@ -17,6 +17,7 @@ packages=(
   clang libclang-rt-14-dev
   libsystemd-dev systemd
   dpkg-dev lintian
+  iproute2 util-linux
   qt6-httpserver-dev qt6-websockets-dev chromium
 )
 

@@ -383,13 +383,74 @@ TEST_F(DesignFormTest, DayAndChannelCopyMenus)
     EXPECT_TRUE(warnings[2].text.contains(dir + "/2012-02-21.lst"));
 }
 
+TEST_F(DesignFormTest, OperatorMakesAndEditsARelayRowThroughItsSourceTimeAndLength)
+{
+    open();
+    dropClip("晚间新闻", 0);
+    const QString source = "srt://anchor:s3cret@127.0.0.1:7001?mode=caller";
+    answer = [&](QDialog *dialog) {
+        auto *editor = qobject_cast<TEditModeForm *>(dialog);
+        EXPECT_EQ(editor->SBPanelMode->ButtonCount(), 1) << "a relay is offered alone";
+        EXPECT_EQ(editor->LabelCurrentMode->text(), "定时转播");
+        EXPECT_FALSE(editor->BtnOK->isEnabled()) << "no source yet";
+        EXPECT_FALSE(editor->LabelRelayProblem->text().isEmpty());
+        for (const char *bad : {"udp://127.0.0.1", "rtmp://127.0.0.1/live", "srt://127.0.0.1:7001?mode=rendezvous"}) {
+            QTest::keyClick(editor->ED_RelaySource, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(editor->ED_RelaySource, bad);
+            EXPECT_FALSE(editor->BtnOK->isEnabled()) << bad;
+            EXPECT_FALSE(editor->LabelRelayProblem->text().isEmpty()) << bad;
+        }
+        editor->ED_RelaySource->clear();
+        QTest::keyClicks(editor->ED_RelaySource, source);
+        EXPECT_TRUE(editor->BtnOK->isEnabled());
+        EXPECT_TRUE(editor->LabelRelayProblem->text().isEmpty());
+        editor->DTP_RelayStart->setTime(QTime(19, 0, 0));
+        editor->DTP_RelayLength->setTime(QTime(0, 0, 0));
+        EXPECT_FALSE(editor->BtnOK->isEnabled()) << "a relay needs a length";
+        editor->DTP_RelayLength->setTime(QTime(0, 30, 0));
+        editor->BtnOK->click();
+        return editor->result();
+    };
+    form->LV_Schedule->selectRow(1);
+    form->SB_AddRelay->click();
+    EXPECT_EQ(listColumn(2), (QStringList{"☉定时播出", "定时转播", ""}));
+    EXPECT_EQ(listColumn(3)[1], "19:00:00");
+    EXPECT_EQ(listColumn(5)[1], "19:30:00");
+    EXPECT_EQ(listColumn(7)[1], "srt://***@127.0.0.1:7001?mode=caller") << "the list shows no credentials";
+
+    // Editing the row opens its relay again, with what it holds.
+    answer = [&](QDialog *dialog) {
+        auto *editor = qobject_cast<TEditModeForm *>(dialog);
+        EXPECT_EQ(editor->ED_RelaySource->text(), source);
+        EXPECT_EQ(editor->DTP_RelayStart->time(), QTime(19, 0, 0));
+        EXPECT_EQ(editor->DTP_RelayLength->time(), QTime(0, 30, 0));
+        editor->DTP_RelayLength->setTime(QTime(1, 0, 0));
+        editor->BtnOK->click();
+        return editor->result();
+    };
+    form->LV_Schedule->selectRow(1);
+    form->SB_Edit->click();
+    EXPECT_EQ(listColumn(5)[1], "20:00:00");
+
+    form->SB_Save->click();
+    ProgramSchedule saved;
+    ASSERT_TRUE(LoadProgramSchedule(saved, form->design().fileName()));
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[1].Mode, "定时转播");
+    EXPECT_EQ(saved[1].FixedTime, "19:00:00");
+    EXPECT_EQ(saved[1].Duration, "01:00:00");
+    EXPECT_EQ(saved[1].FileName, source) << "the engine needs the whole source";
+}
+
 TEST_F(DesignFormTest, EveryControlHasAnAccessibleName)
 {
     open();
     std::vector<QWidget *> windows{form.get()};
     TEditModeForm editor(2, false, QTime(), clock);
+    TEditModeForm relayEditor(7, false, QTime(), clock);
     TSelectCopyDateForm dates(QDate(2012, 2, 10));
     windows.push_back(&editor);
+    windows.push_back(&relayEditor);
     windows.push_back(&dates);
     for (QWidget *window : windows) {
         window->show();
@@ -469,6 +530,7 @@ TEST_F(DesignFormTest, EnglishLanguageFileCoversEveryText)
     dropClip("Zulu", 1);
     form->LV_Schedule->selectRow(1);
     form->SB_Edit->click();
+    form->SB_AddRelay->click();
     form->SB_Save->click();
     item(form->PM_Date, "ID_CopyToDates")->trigger();
     form->LabelNotice->setText(QString());

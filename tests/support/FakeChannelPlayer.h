@@ -21,6 +21,9 @@ public:
     QDateTime lastChange;
     QStringList failing;     // files whose Open fails
     int closes = 0;
+    LiveFeed feedOnOpen = LiveFeed::Receiving;  // what a live source (a URL) reports once opened
+    LiveFeed onAirFeed = LiveFeed::NotLive;     // what a live source on air reports
+    LiveFeed preparedFeed = LiveFeed::NotLive;  // and the one prepared
 
     int DriverOK() const override { return driverOk; }
     int Open(const QString &file) override
@@ -29,6 +32,7 @@ public:
         if (failing.contains(file))
             return -3;
         state = F_READY;
+        onAirFeed = file.contains(QStringLiteral("://")) ? feedOnOpen : LiveFeed::NotLive;
         return 0;
     }
     void Play() override { state = F_PLAYING; }
@@ -53,6 +57,8 @@ public:
     }
     bool ChangePending() const override { return changePending; }
     QDateTime LastChange() const override { return lastChange; }
+    LiveFeed OnAirFeed() override { return onAirFeed; }
+    LiveFeed PreparedFeed() override { return preparedFeed; }
 
     QString lastOpened() const { return opened.isEmpty() ? QString() : opened.last(); }
 };
