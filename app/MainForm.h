@@ -55,6 +55,7 @@ public:
     void runCommand(const QString &actionName);
     // What plays on the channels; the window shows it.
     PlayoutCore &playout() { return *core_; }
+    StationWatch *stationWatch() { return stationWatch_.get(); }
 
 signals:
     void firstShown();

@@ -2,6 +2,7 @@
 #include "app/MainForm.h"
 #include "i18n/LanguageTexts.h"
 #include "app/OperatorMessages.h"
+#include "app/StationWatch.h"
 #include "data/Configuration.h"
 #include "data/Station.h"
 #include "i18n/Multilanguage.h"
@@ -9,6 +10,8 @@
 #include "playout/LogoRefresh.h"
 #include "playout/PlayoutCore.h"
 #include "playout/SerialPlaySignal.h"
+#include "platform/ProfileFile.h"
+#include "webstatus/StatusService.h"
 
 #include <QAction>
 #include <QMenu>
@@ -21,7 +24,8 @@ void TR6400Form::ID_SET_OPTIONSClick()
 }
 
 // The new settings reach the running station: today's power-off, the channel
-// titles, the logos of the playing channels and the serial ports.
+// titles, the logos of the playing channels, the serial ports, the on-air
+// watch and the status server.
 void TR6400Form::afterParametersConfirmed()
 {
     Station &station = *services_.station;
@@ -42,6 +46,17 @@ void TR6400Form::afterParametersConfirmed()
     if (!failedPorts.isEmpty())
         services_.messages->warning(this, ProductName(),
                                     LanguageText("SerialPortsFailed").arg(failedPorts.join(QStringLiteral(", "))));
+
+    // The watch takes its new durations; the status server moves to its new address, port or token.
+    if (stationWatch_)
+        stationWatch_->reloadSettings();
+    if (StatusService *server = services_.statusService) {
+        const QString problem = server->apply(ReadHttpSettings(ProfileFile(station.paths.configFile())));
+        if (stationWatch_)
+            stationWatch_->setStationNotice(problem);
+        if (!problem.isEmpty())
+            services_.messages->warning(this, ProductName(), problem);
+    }
 }
 
 // A play-signal port whose adapter was pulled out is closed, and opened again when it is back.

@@ -7,6 +7,7 @@
 #include "app/MainForm.h"
 #include "app/OperatorMessages.h"
 #include "app/StationWatch.h"
+#include "webstatus/StatusService.h"
 #include "app/TdmManualListStore.h"
 #include "app/VodChannelPlayer.h"
 #include "controls/PanelStatusBar.h"
@@ -121,6 +122,8 @@ void TR6400Form::buildPlayout()
         watched.push_back({c.Player ? c.Player->PlayerNumber() : -1, port, c.PanelDupMain});
     }
     stationWatch_ = std::make_unique<StationWatch>(station, *core_, *services_.clock, watched, services_.statusBoard);
+    if (services_.statusService)
+        stationWatch_->setStationNotice(services_.statusService->problem());
 }
 
 int TR6400Form::activeChannel() const

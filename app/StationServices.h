@@ -20,6 +20,7 @@ class QWidget;
 class RunRecord;
 class SerialPort;
 class StatusBoard;
+class StatusService;
 class TDM;
 struct ClipLibraryServices;
 class TDSVodPlayer;
@@ -54,4 +55,5 @@ struct StationServices {
     std::function<std::unique_ptr<TDSVodPlayer>()> makePlayer;  // one per channel; none when empty
     RunRecord *runRecord = nullptr;             // the run's record; none: nothing is resumed after a crash
     StatusBoard *statusBoard = nullptr;         // where the on-air watch publishes the status; none: not published
+    StatusService *statusService = nullptr;     // the status server, started before the window; none: no server
 };

@@ -51,25 +51,48 @@ QLabel *buildStateLabel(QWidget *page)
     return label;
 }
 
+// The notice sits under the state, amber, and shows only while it has something to say.
+QLabel *buildNoticeLabel(QWidget *page, QLabel *state)
+{
+    if (!page || !state)
+        return nullptr;
+    auto *notice = new QLabel(page);
+    notice->setObjectName(QStringLiteral("LabelWatchNotice"));
+    notice->setAccessibleName(LanguageText("WatchNoticeName"));
+    notice->setTextFormat(Qt::PlainText);
+    notice->setWordWrap(true);
+    notice->setAutoFillBackground(true);
+    notice->setMargin(4);
+    QPalette palette = notice->palette();
+    palette.setColor(QPalette::Window, QColor(0xf0, 0xa0, 0x00));
+    palette.setColor(QPalette::WindowText, Qt::black);
+    notice->setPalette(palette);
+    notice->hide();
+    if (auto *box = qobject_cast<QBoxLayout *>(state->parentWidget() ? state->parentWidget()->layout() : nullptr)) {
+        const int at = box->indexOf(state);
+        box->insertWidget(at >= 0 ? at + 1 : box->count(), notice);
+    }
+    return notice;
+}
+
 }  // namespace
 
 StationWatch::StationWatch(Station &station, PlayoutCore &core, const Clock &clock, std::vector<Channel> channels,
                            StatusBoard *board, QObject *parent)
     : QObject(parent), station_(station), core_(core), clock_(clock), board_(board)
 {
-    const ProfileFile ini(station.paths.configFile());
     for (int c = 0; c < int(channels.size()); ++c) {
         State s;
         s.channel = channels[std::size_t(c)];
-        s.watch = std::make_shared<OutputWatch>(ReadWatchSettings(ini, c, &problems_));
+        s.watch = std::make_shared<OutputWatch>();
         s.label = buildStateLabel(s.channel.page);
+        s.notice = buildNoticeLabel(s.channel.page, s.label);
         if (s.channel.playerNumber >= 0)
             WatchPlayerOutput(s.channel.playerNumber, s.watch);
         showState(s);
         state_.push_back(std::move(s));
     }
-    for (const QString &problem : problems_)
-        JournalWarning(problem);
+    readSettings(true);
     connect(&timer_, &QTimer::timeout, this, [this] { tick(WatchClockMs()); });
     timer_.start(kTickMs);
 }
@@ -82,6 +105,50 @@ StationWatch::~StationWatch()
         if (s.channel.port && s.watch->settings().dtr && !s.standing.empty())
             s.channel.port->setDtr(false);
     }
+}
+
+void StationWatch::readSettings(bool initial)
+{
+    const ProfileFile ini(station_.paths.configFile());
+    problems_.clear();
+    for (int c = 0; c < int(state_.size()); ++c) {
+        State &s = state_[std::size_t(c)];
+        s.problems.clear();
+        const WatchSettings settings = ReadWatchSettings(ini, c, &s.problems);
+        const bool dtrWas = !initial && s.watch->settings().dtr;
+        s.watch->setSettings(settings);
+        if (s.channel.port && !s.standing.empty() && settings.dtr != dtrWas)
+            s.channel.port->setDtr(settings.dtr);
+        problems_ << s.problems;
+        showNotice(s);
+    }
+    for (const QString &problem : problems_)
+        JournalWarning(problem);
+}
+
+void StationWatch::reloadSettings()
+{
+    readSettings(false);
+}
+
+void StationWatch::setStationNotice(const QString &text)
+{
+    stationNotice_ = text;
+    for (State &s : state_)
+        showNotice(s);
+}
+
+void StationWatch::showNotice(State &s)
+{
+    if (!s.notice)
+        return;
+    QStringList lines = s.problems;
+    if (!stationNotice_.isEmpty())
+        lines << stationNotice_;
+    const QString text = lines.join(QLatin1Char('\n'));
+    s.notice->setText(text);
+    s.notice->setAccessibleDescription(text);
+    s.notice->setVisible(!text.isEmpty());
 }
 
 void StationWatch::tick(qint64 nowMs)

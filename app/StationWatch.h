@@ -39,6 +39,16 @@ public:
     QStringList problems() const { return problems_; }
     std::shared_ptr<OutputWatch> watch(int channel) const { return state_.at(std::size_t(channel)).watch; }
     QLabel *stateLabel(int channel) const { return state_.at(std::size_t(channel)).label; }
+    // The line under the state that tells the operator of refused settings; hidden while there are none.
+    QLabel *noticeLabel(int channel) const { return state_.at(std::size_t(channel)).notice; }
+
+    // Reads the channels' watch settings again, as saved in the configuration
+    // file: the durations apply from the next round, the DTR line follows its
+    // switch at once, and refused values are told as at the start.
+    void reloadSettings();
+    // A refused setting of the whole station (the status server's), told on
+    // every channel's notice line; empty clears it.
+    void setStationNotice(const QString &text);
 
     // One round: evaluate every channel, raise and clear, publish the status.
     // The timer calls it four times a second.
@@ -49,6 +59,8 @@ private:
         Channel channel;
         std::shared_ptr<OutputWatch> watch;
         QLabel *label = nullptr;
+        QLabel *notice = nullptr;
+        QStringList problems;  // the channel's refused settings
         std::vector<ChannelStatus::Alarm> standing;
         bool watching = false;
         ChannelStatus::Counters counters;
@@ -58,6 +70,8 @@ private:
     void raise(int c, State &s, const OutputWatch::Change &change, const QDateTime &since);
     void clear(int c, State &s, const OutputWatch::Change &change, const QDateTime &now);
     void showState(State &s);
+    void showNotice(State &s);
+    void readSettings(bool initial);
     void count(int c, State &s);
     ChannelStatus status(int c);
 
@@ -67,5 +81,6 @@ private:
     StatusBoard *board_;
     std::vector<State> state_;
     QStringList problems_;
+    QString stationNotice_;
     QTimer timer_;
 };

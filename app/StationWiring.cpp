@@ -15,6 +15,7 @@
 #include "platform/Clock.h"
 #include "platform/OperatorMessages.h"
 #include "playout/PlayoutCore.h"
+#include "webstatus/StatusService.h"
 
 namespace {
 
@@ -56,6 +57,8 @@ bool openParameters(const StationOutside &outside, QWidget *parent)
     OperatorMessages *messages = outside.messages;
     params.warn = [messages](QWidget *w, const QString &caption, const QString &text) { messages->warning(w, caption, text); };
     params.portDevice = outside.portDevice;
+    if (StatusService *server = outside.statusService)
+        params.tryHttpListen = [server](const HttpSettings &settings) { return server->refusal(settings); };
     return ShowParamsForm(params, parent);
 }
 
@@ -80,6 +83,7 @@ StationWiring::StationWiring(const StationOutside &outside) : outside_(outside)
     services_.makePlayer = o.makePlayer;
     services_.runRecord = o.runRecord;
     services_.statusBoard = o.statusBoard;
+    services_.statusService = o.statusService;
     services_.openParameters = [this](QWidget *parent) { return openParameters(outside_, parent); };
     services_.openOverlaySettings = [this](QWidget *parent, int channel, bool, const std::vector<int> &states) {
         openOverlaySettings(outside_, parent, channel, states);

@@ -42,6 +42,7 @@ struct StationOutside {
     std::function<std::unique_ptr<TDSVodPlayer>()> makePlayer;  // one per channel; none: no players
     RunRecord *runRecord = nullptr;             // none: nothing is resumed after a crash
     StatusBoard *statusBoard = nullptr;         // none: the on-air watch publishes nothing
+    StatusService *statusService = nullptr;     // the status server, already started; none: no server
 };
 
 // The station's wiring: every window the main window opens, on the services it

@@ -24,7 +24,7 @@
 #include "playout/AsRunLog.h"
 #include "watch/StationStatus.h"
 #include "webstatus/StatusPage.h"
-#include "webstatus/StatusServer.h"
+#include "webstatus/StatusService.h"
 #include "playout/PlayoutCore.h"
 #include "playout/PowerOff.h"
 #include "playout/RunRecord.h"
@@ -176,6 +176,27 @@ int main(int argc, char **argv)
     outside.runRecord = &runRecord;
     StatusBoard statusBoard;
     outside.statusBoard = &statusBoard;
+    // The status server, when configured. Settings it cannot start with are
+    // told in the journal and on the channel pages' watch line, without a box
+    // that waits for an operator; the station runs on without it.
+    Station logs;
+    logs.paths = station.paths;
+    StatusSources sources;
+    sources.board = &statusBoard;
+    // The main window, made next, keeps a single channel when the output monitor is there.
+    sources.channelCount = outside.monitors.size() >= 2 ? 1 : station.channelCount;
+    sources.picture = [&statusBoard](int channel) {
+        const auto status = statusBoard.latest();
+        return channel < int(status->channels.size()) ? status->channels[std::size_t(channel)].picture : QImage();
+    };
+    sources.asRunFile = [logs](int channel, const QDate &day) { return AsRunFileName(logs, channel, day); };
+    sources.page = StatusPageHtml();
+    StatusService statusService(sources);
+    const HttpSettings http = ReadHttpSettings(ProfileFile(station.paths.configFile()));
+    if (!http.token.isEmpty())
+        KeepFromOtherUsers(station.paths.configFile());
+    statusService.apply(http);
+    outside.statusService = &statusService;
     StationWiring wiring(outside);
 
     TR6400Form form(wiring.services());
@@ -201,31 +222,6 @@ int main(int argc, char **argv)
     ServiceNotifier serviceManager;
     QObject::connect(&form, &TR6400Form::firstShown, &serviceManager, &ServiceNotifier::notifyReady);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &serviceManager, &ServiceNotifier::notifyStopping);
-
-    // The status server, when configured; settings it cannot start with are
-    // told to the operator and the journal, and the station runs on without it.
-    std::unique_ptr<StatusServer> statusServer;
-    if (const HttpSettings http = ReadHttpSettings(ProfileFile(station.paths.configFile())); http.enabled()) {
-        Station logs;
-        logs.paths = station.paths;
-        StatusSources sources;
-        sources.board = &statusBoard;
-        sources.channelCount = station.channelCount;
-        sources.picture = [&statusBoard](int channel) {
-            const auto status = statusBoard.latest();
-            return channel < int(status->channels.size()) ? status->channels[std::size_t(channel)].picture : QImage();
-        };
-        sources.asRunFile = [logs](int channel, const QDate &day) { return AsRunFileName(logs, channel, day); };
-        sources.page = StatusPageHtml();
-        statusServer = std::make_unique<StatusServer>(http, sources);
-        if (const QString problem = statusServer->start(); !problem.isEmpty()) {
-            statusServer.reset();
-            JournalWarning(problem);
-            QTimer::singleShot(0, &form, [&messages, &form, &station, problem] {
-                messages.warning(&form, station.agent.SoftName, problem);
-            });
-        }
-    }
 
     splash.dismiss();
     form.show();

@@ -5,10 +5,12 @@
 #include "i18n/Multilanguage.h"
 #include "platform/GbkText.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,8 +45,8 @@ QString ChooseLogoBitmap(QWidget *parent, const QString &current)
 }
 
 TEditTitleForm::TEditTitleForm(const ChannelParameters &channel, const QString &programDir, Warn warn,
-                               ChooseFile chooseLogo, QWidget *parent)
-    : QDialog(parent), warn_(std::move(warn)), chooseLogo_(std::move(chooseLogo))
+                               ChooseFile chooseLogo, QWidget *parent, int channelIndex)
+    : QDialog(parent), warn_(std::move(warn)), channelIndex_(channelIndex), chooseLogo_(std::move(chooseLogo))
 {
     setObjectName(QStringLiteral("TEditTitleForm"));
     setWindowTitle(QStringLiteral("修改标题"));
@@ -67,6 +69,7 @@ TEditTitleForm::TEditTitleForm(const ChannelParameters &channel, const QString &
     SE_LogoY->setObjectName(QStringLiteral("SE_LogoY"));
     SE_LogoY->setRange(0, 500);
     SE_LogoY->setValue(channel.logoY);
+    buildWatchGroup(channel);
     BtnOK = button(this, "BtnOK", QStringLiteral("确定"));
     BtnCancel = button(this, "BtnCancel", QStringLiteral("取消"));
 
@@ -93,6 +96,7 @@ TEditTitleForm::TEditTitleForm(const ChannelParameters &channel, const QString &
     buttons->addWidget(BtnCancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
+    layout->addWidget(GB_Watch);
     layout->addLayout(buttons);
 
     connect(BtnLogoFile, &QPushButton::clicked, this, &TEditTitleForm::BtnLogoFileClick);
@@ -103,10 +107,42 @@ TEditTitleForm::TEditTitleForm(const ChannelParameters &channel, const QString &
     NameControlsForAccessibility(this);
 }
 
+// The durations of the four alarms, as the station reads them from the channel's section.
+void TEditTitleForm::buildWatchGroup(const ChannelParameters &channel)
+{
+    GB_Watch = new QGroupBox(QStringLiteral("播出监看"), this);
+    GB_Watch->setObjectName(QStringLiteral("GB_Watch"));
+    static const char *const names[4] = {"EditWatchBlack", "EditWatchFreeze", "EditWatchSilence", "EditWatchStall"};
+    const QString captions[4] = {QStringLiteral("黑场（秒）："), QStringLiteral("画面静止（秒）："),
+                                 QStringLiteral("无声（秒）："), QStringLiteral("输出停止（秒）：")};
+    auto *grid = new QGridLayout(GB_Watch);
+    for (int k = 0; k < 4; ++k) {
+        EditWatch[k] = new QLineEdit(channel.watch.seconds[std::size_t(k)], GB_Watch);
+        EditWatch[k]->setObjectName(QString::fromLatin1(names[k]));
+        EditWatch[k]->setMaxLength(8);
+        auto *label = new QLabel(captions[k], GB_Watch);  // the edit's own label
+        label->setBuddy(EditWatch[k]);
+        grid->addWidget(label, k / 2, (k % 2) * 2);
+        grid->addWidget(EditWatch[k], k / 2, (k % 2) * 2 + 1);
+    }
+    CB_WatchDtr = new QCheckBox(QStringLiteral("告警时置串口 DTR 信号（告警灯或蜂鸣器）"), GB_Watch);
+    CB_WatchDtr->setObjectName(QStringLiteral("CB_WatchDtr"));
+    CB_WatchDtr->setChecked(channel.watch.dtr);
+    auto *note = new QLabel(QStringLiteral("故障持续这么多秒后告警，0 为不监看。"), GB_Watch);
+    note->setObjectName(QStringLiteral("LabelWatchNote"));
+    note->setWordWrap(true);
+    grid->addWidget(CB_WatchDtr, 2, 0, 1, 4);
+    grid->addWidget(note, 3, 0, 1, 4);
+}
+
 ChannelParameters TEditTitleForm::channel() const
 {
+    WatchEntry watch;
+    for (int k = 0; k < 4; ++k)
+        watch.seconds[std::size_t(k)] = EditWatch[k]->text().trimmed();
+    watch.dtr = CB_WatchDtr->isChecked();
     return {EditTitle->text().trimmed(), CB_StartMode->currentIndex() == 1, EditLogoFile->text(), SE_LogoX->value(),
-            SE_LogoY->value()};
+            SE_LogoY->value(), watch};
 }
 
 void TEditTitleForm::BtnLogoFileClick()
@@ -129,6 +165,14 @@ void TEditTitleForm::BtnOKClick()
         if (warn_)
             warn_(this, windowTitle(), refusal);
         EditTitle->setFocus();
+        return;
+    }
+    const WatchEntry watch = channel().watch;
+    if (const int refused = RefusedWatchValue(watch); refused >= 0) {
+        if (warn_)
+            warn_(this, windowTitle(), RefuseWatchEntry(channelIndex_, watch));
+        EditWatch[refused]->setFocus();
+        EditWatch[refused]->selectAll();
         return;
     }
     accept();

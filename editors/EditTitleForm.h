@@ -6,14 +6,17 @@
 
 #include <functional>
 
+class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
 // TEditTitleForm, "修改标题": one channel's title, start mode, logo file and
-// logo position. Refuses a title that is empty or that the configuration
-// file cannot hold.
+// logo position, and its on-air watch. Refuses a title that is empty or that
+// the configuration file cannot hold, and watch durations the station would
+// refuse at its start.
 class TEditTitleForm : public QDialog {
     Q_OBJECT
 public:
@@ -21,8 +24,9 @@ public:
     // Returns the chosen picture, or "" when the operator cancelled.
     using ChooseFile = std::function<QString(QWidget *parent, const QString &current)>;
 
+    // channelIndex: the channel's number from 0, for the messages.
     TEditTitleForm(const ChannelParameters &channel, const QString &programDir, Warn warn, ChooseFile chooseLogo,
-                   QWidget *parent = nullptr);
+                   QWidget *parent = nullptr, int channelIndex = 0);
 
     // The edited values; meaningful after the dialog was accepted.
     ChannelParameters channel() const;
@@ -33,14 +37,19 @@ public:
     QPushButton *BtnLogoFile = nullptr;     // "..."
     QSpinBox *SE_LogoX = nullptr;           // 0 to 600
     QSpinBox *SE_LogoY = nullptr;           // 0 to 500
+    QGroupBox *GB_Watch = nullptr;          // 播出监看
+    QLineEdit *EditWatch[4] = {};           // seconds of black, freeze, silence, stall (WatchKind order); 0: off
+    QCheckBox *CB_WatchDtr = nullptr;       // raise the play-signal port's DTR line while an alarm stands
     QPushButton *BtnOK = nullptr;
     QPushButton *BtnCancel = nullptr;
 
 private:
+    void buildWatchGroup(const ChannelParameters &channel);
     void BtnLogoFileClick();
     void BtnOKClick();
 
     Warn warn_;
+    int channelIndex_ = 0;
     ChooseFile chooseLogo_;
 };
 

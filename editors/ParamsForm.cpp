@@ -7,6 +7,7 @@
 #include "editors/AccessibleNames.h"
 #include "editors/EditTitleForm.h"
 #include "i18n/Multilanguage.h"
+#include "platform/ProfileFile.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -201,6 +202,7 @@ void TParamsForm::buildParamsPage()
     auto *layout = new QVBoxLayout(TabSheetParams);
     layout->addLayout(groups, 1);
     buildLibraryGroup(layout);
+    buildHttpGroup(layout);
 
     connect(CB_AutoLogin, &QCheckBox::toggled, this, [this](bool on) {
         if (on)
@@ -289,6 +291,41 @@ void TParamsForm::buildLibraryGroup(QBoxLayout *page)
     connect(EditDatabase, &QLineEdit::textEdited, LabelDatabaseResult, &QLabel::clear);
 }
 
+// The status page's server: its address and the token that guards it; a change
+// reaches the running station when the dialog is confirmed.
+void TParamsForm::buildHttpGroup(QBoxLayout *page)
+{
+    GB_Http = named(new QGroupBox(QStringLiteral("状态网页"), TabSheetParams), "GB_Http");
+    EditHttpPort = named(new QLineEdit(GB_Http), "EditHttpPort");
+    EditHttpPort->setMaxLength(8);
+    EditHttpBind = named(new QLineEdit(GB_Http), "EditHttpBind");
+    EditHttpBind->setMaxLength(64);
+    EditHttpToken = named(new QLineEdit(GB_Http), "EditHttpToken");
+    EditHttpToken->setMaxLength(128);
+    EditHttpToken->setEchoMode(QLineEdit::Password);
+    auto *portLabel = new QLabel(QStringLiteral("端口："), GB_Http);  // the edits' own labels
+    portLabel->setBuddy(EditHttpPort);
+    auto *bindLabel = new QLabel(QStringLiteral("服务地址："), GB_Http);
+    bindLabel->setBuddy(EditHttpBind);
+    auto *tokenLabel = new QLabel(QStringLiteral("访问令牌："), GB_Http);
+    tokenLabel->setBuddy(EditHttpToken);
+    auto *note = named(new QLabel(QStringLiteral("端口为 0 时不提供状态网页。服务地址留空时只在本机 127.0.0.1 上提供；"
+                                                 "在其他地址上提供须设置访问令牌。"),
+                                  GB_Http),
+                       "LabelHttpNote");
+    note->setWordWrap(true);
+    auto *layout = new QGridLayout(GB_Http);
+    layout->addWidget(portLabel, 0, 0);
+    layout->addWidget(EditHttpPort, 0, 1);
+    layout->addWidget(bindLabel, 0, 2);
+    layout->addWidget(EditHttpBind, 0, 3);
+    layout->addWidget(tokenLabel, 1, 0);
+    layout->addWidget(EditHttpToken, 1, 1, 1, 3);
+    layout->addWidget(note, 2, 0, 1, 4);
+    layout->setColumnStretch(3, 1);
+    page->addWidget(GB_Http);
+}
+
 void TParamsForm::fill()
 {
     const Station &station = *services_.station;
@@ -300,6 +337,12 @@ void TParamsForm::fill()
 
     for (int k = 0; k < int(opened_.channels.size()); ++k)
         showChannelRow(k, opened_.channels[std::size_t(k)]);
+    // A port that is not a number shows as written, to be refused when confirmed.
+    EditHttpPort->setText(opened_.http.port == kPortNotANumber
+                              ? ProfileFile(station.paths.configFile()).readString(QStringLiteral("Common"), QStringLiteral("HttpPort"), QString())
+                              : QString::number(opened_.http.port));
+    EditHttpBind->setText(opened_.http.bind);
+    EditHttpToken->setText(opened_.http.token);
     if (LV_Channel->topLevelItemCount() > 0)
         LV_Channel->setCurrentItem(LV_Channel->topLevelItem(0));
 
@@ -359,6 +402,9 @@ void TParamsForm::showChannelRow(int row, const ChannelParameters &channel)
     item->setText(3, QStringLiteral("%1 X %2").arg(channel.logoX).arg(channel.logoY));
     item->setData(0, kXRole, channel.logoX);
     item->setData(0, kYRole, channel.logoY);
+    if (row >= int(watch_.size()))
+        watch_.resize(std::size_t(row) + 1);
+    watch_[std::size_t(row)] = channel.watch;
 }
 
 // A folder that is not there is kept (its disk may come back) but marked.
@@ -380,8 +426,10 @@ StationParameters TParamsForm::parameters() const
     for (int row = 0; row < LV_Channel->topLevelItemCount(); ++row) {
         const QTreeWidgetItem *item = LV_Channel->topLevelItem(row);
         p.channels.push_back({item->text(0), item->data(1, kStartUpRole).toBool(), item->text(2),
-                              item->data(0, kXRole).toInt(), item->data(0, kYRole).toInt()});
+                              item->data(0, kXRole).toInt(), item->data(0, kYRole).toInt(),
+                              watch_.at(std::size_t(row))});
     }
+    p.http = HttpSettingsFromText(EditHttpPort->text(), EditHttpBind->text(), EditHttpToken->text());
     for (int day = 0; day < 7; ++day)
         p.shutdown[std::size_t(day)] = {CB_Week[day]->isChecked(), DTP_Week[day]->time().toString(kTimeFormat)};
     p.scheduleClean = CB_ScheduleClean->isChecked();
@@ -408,7 +456,7 @@ void TParamsForm::LV_ChannelDblClick(int row)
     if (row < 0 || row >= LV_Channel->topLevelItemCount())
         return;
     const ChannelParameters current = parameters().channels[std::size_t(row)];
-    TEditTitleForm edit(current, services_.station->paths.programDir, services_.warn, services_.chooseLogo, this);
+    TEditTitleForm edit(current, services_.station->paths.programDir, services_.warn, services_.chooseLogo, this, row);
     if (edit.exec() == QDialog::Accepted)
         showChannelRow(row, edit.channel());
 }
@@ -495,9 +543,43 @@ bool TParamsForm::confirmDatabase()
     return false;
 }
 
+// A watch value the station would refuse at its start (one typed into the
+// file, say) is not written: the channel's row is shown and named.
+bool TParamsForm::confirmWatch()
+{
+    const StationParameters edited = parameters();
+    for (int row = 0; row < int(edited.channels.size()); ++row) {
+        const QString refusal = RefuseWatchEntry(row, edited.channels[std::size_t(row)].watch);
+        if (refusal.isEmpty())
+            continue;
+        warn(refusal);
+        PC_Params->setCurrentWidget(TabSheetChannel);
+        LV_Channel->setCurrentItem(LV_Channel->topLevelItem(row));
+        LV_Channel->setFocus();
+        return false;
+    }
+    return true;
+}
+
+// Settings the status server could not serve with are not written: the same
+// rules as at the start, and a trial of the address and port.
+bool TParamsForm::confirmHttp()
+{
+    const HttpSettings http = parameters().http;
+    QString refusal = RefuseHttpSettings(http);
+    if (refusal.isEmpty())
+        refusal = services_.tryHttpListen ? services_.tryHttpListen(http) : TryHttpListen(http);
+    if (refusal.isEmpty())
+        return true;
+    warn(refusal);
+    PC_Params->setCurrentWidget(TabSheetParams);
+    EditHttpPort->setFocus();
+    return false;
+}
+
 void TParamsForm::BtnOKClick()
 {
-    if (!confirmDatabase() || !confirmAutoLogin())
+    if (!confirmDatabase() || !confirmWatch() || !confirmHttp() || !confirmAutoLogin())
         return;
     Station &station = *services_.station;
     const StationParameters edited = parameters();
@@ -505,7 +587,7 @@ void TParamsForm::BtnOKClick()
 
     if (services_.startupShortcut && !services_.startupShortcut(edited.startWithSystem ? 2 : 1))
         warn(LanguageText(edited.startWithSystem ? "AutoRunNotCreated" : "AutoRunNotRemoved"));
-    if (!SaveStationParameters(station, edited.shutdown))
+    if (!SaveStationParameters(station, edited))
         warn(LanguageText("ParametersNotWritten").arg(station.paths.configFile()));
     accept();
 }

@@ -33,6 +33,9 @@ struct ParamsFormServices {
     std::function<QString(QWidget *parent, const QString &current)> chooseLogo;
     // The device behind a port name, shown beside it; may be empty.
     std::function<QString(const QString &portName)> portDevice;
+    // The message for status server settings that could not listen, empty when they can;
+    // none: a trial listen (TryHttpListen). The running station knows its own server's port.
+    std::function<QString(const HttpSettings &settings)> tryHttpListen;
 };
 
 // TParamsForm, "系统参数设置": the station-wide settings on four pages.
@@ -73,6 +76,11 @@ public:
     QPushButton *BtnTestDatabase = nullptr;
     QLabel *LabelDatabaseResult = nullptr;  // what the last test found
 
+    QGroupBox *GB_Http = nullptr;           // 状态网页, on the parameters page
+    QLineEdit *EditHttpPort = nullptr;      // [Common] HttpPort; 0: off
+    QLineEdit *EditHttpBind = nullptr;      // [Common] HttpBind; empty: the loopback
+    QLineEdit *EditHttpToken = nullptr;     // [Common] HttpToken, shown as a password
+
     QComboBox *CB_Comm1 = nullptr;
     QComboBox *CB_Comm2 = nullptr;
 
@@ -88,6 +96,7 @@ private:
     void buildPathPage();
     void buildDevicePage();
     void buildLibraryGroup(QBoxLayout *page);
+    void buildHttpGroup(QBoxLayout *page);
     void fill();
     void showChannelRow(int row, const ChannelParameters &channel);
     void addPathRow(const QString &path);
@@ -100,6 +109,8 @@ private:
     void BtnTestDatabaseClick();
     bool confirmAutoLogin();
     bool confirmDatabase();
+    bool confirmWatch();
+    bool confirmHttp();
     void warn(const QString &text);
 
     ParamsFormServices services_;
@@ -107,6 +118,7 @@ private:
     QComboBox *startModeTexts_ = nullptr;   // the texts of the start modes, for the channel list
     QLabel *missingPathMark_ = nullptr;
     QButtonGroup *playModes_ = nullptr;
+    std::vector<WatchEntry> watch_;         // each channel row's watch, as its dialog left it
 };
 
 // Opens the dialog modally; true when it was confirmed.

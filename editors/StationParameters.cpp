@@ -7,8 +7,12 @@
 StationParameters ReadStationParameters(const Station &station, bool startWithSystem)
 {
     StationParameters p;
-    for (const TPlayerProperty &c : station.channels)
-        p.channels.push_back({c.Title, c.StartUp, c.OsdLogoImage, c.OsdLogoX, c.OsdLogoY});
+    const ProfileFile ini(station.paths.configFile());
+    for (const TPlayerProperty &c : station.channels) {
+        const int k = int(p.channels.size());
+        p.channels.push_back({c.Title, c.StartUp, c.OsdLogoImage, c.OsdLogoX, c.OsdLogoY, ReadWatchEntry(ini, k)});
+    }
+    p.http = ReadHttpSettings(ini);
     p.shutdown = ReadWeeklyShutdownPlan(station);
     for (WeekdayShutdown &day : p.shutdown) {
         if (!IsShutdownTimeText(day.time))
@@ -54,12 +58,19 @@ void ApplyStationParameters(const StationParameters &p, Station &station)
         station.channels[1].Comm32ID = p.port2;
 }
 
-bool SaveStationParameters(const Station &station, const WeeklyShutdownPlan &plan)
+bool SaveStationParameters(const Station &station, const StationParameters &edited)
 {
     ProfileFile ini(station.paths.configFile());
-    WriteWeeklyShutdownPlan(ini, plan);
+    WriteWeeklyShutdownPlan(ini, edited.shutdown);
     WriteStationSettings(ini, station);
-    return ini.save();
+    for (int k = 0; k < int(edited.channels.size()) && k < int(station.channels.size()); ++k)
+        WriteWatchEntry(ini, k, edited.channels[std::size_t(k)].watch);
+    WriteHttpSettings(ini, edited.http);
+    // The save keeps the old file's permissions: taken from others first, the token never reaches them.
+    const bool token = !edited.http.token.isEmpty();
+    if (token && !KeepFromOtherUsers(ini.path()))
+        return false;
+    return ini.save() && (!token || KeepFromOtherUsers(ini.path()));
 }
 
 QString SearchPathOf(const QString &folder)

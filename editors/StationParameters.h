@@ -1,6 +1,8 @@
 #pragma once
 
 #include "data/WeeklyShutdown.h"
+#include "watch/WatchSettings.h"
+#include "webstatus/HttpSettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,6 +18,7 @@ struct ChannelParameters {
     QString logoFile;
     int logoX = 15;
     int logoY = 25;
+    WatchEntry watch;   // the on-air watch's durations and DTR switch, as written in Mult_Hd.ini
 };
 
 // A copy of the station settings the parameters dialog edits. The dialog
@@ -33,6 +36,7 @@ struct StationParameters {
     int port1 = -1;     // channel 0's Comm32ID
     int port2 = -1;     // channel 1's Comm32ID; only with two or more channels
     QString database;   // [Common] Database: empty for the library file, else a server (from the next start)
+    HttpSettings http;  // [Common] HttpPort, HttpBind, HttpToken: the status server
 };
 
 // The station's settings, with the weekly plan read from its configuration file.
@@ -45,8 +49,10 @@ StationParameters ReadStationParameters(const Station &station, bool startWithSy
 // dialog sets the one through the accounts and saves the other.
 void ApplyStationParameters(const StationParameters &parameters, Station &station);
 
-// The station save and the weekly plan, in one write of the configuration file.
-bool SaveStationParameters(const Station &station, const WeeklyShutdownPlan &plan);
+// The station save, the weekly plan, the channels' watch and the status
+// server's settings, in one write of the configuration file. With a token the
+// file is kept from other users.
+bool SaveStationParameters(const Station &station, const StationParameters &edited);
 
 // A search path as the list keeps it: the folder with a trailing separator.
 QString SearchPathOf(const QString &folder);

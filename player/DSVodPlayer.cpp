@@ -4,6 +4,7 @@
 #include "player/FilterClasses.h"
 #include "player/Filters.h"
 #include "player/MediaClass.h"
+#include "player/OutputTap.h"
 #include "player/VolumeLevels.h"
 
 #include <QDateTime>
@@ -52,8 +53,10 @@ TDSVodPlayer::~TDSVodPlayer()
 void TDSVodPlayer::createCardDecoder()
 {
     GstElement *decoder = CreateFilter(clsid::CardDecoder, "Sigma_MPEG_Decoder");
-    if (decoder)
+    if (decoder) {
         chain_.cardDecoder = GST_ELEMENT(gst_object_ref_sink(decoder));
+        TapCardOutput(chain_.cardDecoder, chain_.playerNumber);
+    }
 }
 
 void TDSVodPlayer::releaseCardDecoder()

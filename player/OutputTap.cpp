@@ -325,3 +325,21 @@ void TapAudioOutput(GstElement *device, int playerNumber)
 {
     tap(device, playerNumber, onSound);
 }
+
+void TapCardOutput(GstElement *card, int playerNumber)
+{
+    if (!card || !GST_IS_BIN(card))
+        return;
+    GstRef<GstElement> screen(gst_bin_get_by_name(GST_BIN(card), "tv-output"));
+    TapVideoOutput(screen.get(), playerNumber);
+    GstIterator *it = gst_bin_iterate_sinks(GST_BIN(card));
+    GValue item = G_VALUE_INIT;
+    while (gst_iterator_next(it, &item) == GST_ITERATOR_OK) {
+        auto *sink = GST_ELEMENT(g_value_get_object(&item));
+        if (sink != screen.get())
+            TapAudioOutput(sink, playerNumber);
+        g_value_reset(&item);
+    }
+    g_value_unset(&item);
+    gst_iterator_free(it);
+}

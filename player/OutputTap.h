@@ -22,3 +22,5 @@ QImage LatestOutputPicture(int playerNumber);
 // The chain builders tap each graph's renderer and sound devices (bins holding a sink).
 void TapVideoOutput(GstElement *renderer, int playerNumber);
 void TapAudioOutput(GstElement *device, int playerNumber);
+// The decoder card holds its own outputs: its TV output window ("tv-output") and its sound.
+void TapCardOutput(GstElement *card, int playerNumber);

@@ -30,5 +30,19 @@ QString WatchKey(WatchKind kind);
 // The channel's settings. A value that is not a whole number from 0 to
 // kWatchMaxSeconds keeps its default, and problems gets the operator's message for it.
 WatchSettings ReadWatchSettings(const ProfileFile &ini, int channel, QStringList *problems);
-// The operator's message for a value entered for the kind on the channel, empty when it is acceptable.
+// The start's message for a value written for the kind on the channel, empty when it is acceptable.
 QString CheckWatchValue(int channel, WatchKind kind, const QString &value);
+
+// The channel's watch settings as the parameters dialog edits them: each
+// duration as written in the file (the default's number when it is not).
+struct WatchEntry {
+    std::array<QString, kWatchKinds> seconds;
+    bool dtr = false;
+};
+WatchEntry ReadWatchEntry(const ProfileFile &ini, int channel);
+// The message for the entry's first value the start would refuse, naming the
+// channel and the alarm; empty when every value is acceptable.
+QString RefuseWatchEntry(int channel, const WatchEntry &entry);
+// The index of the first refused value (a WatchKind), -1 when none is.
+int RefusedWatchValue(const WatchEntry &entry);
+void WriteWatchEntry(ProfileFile &ini, int channel, const WatchEntry &entry);

@@ -108,9 +108,9 @@ public:
     QString listenNow(quint16 &port)
     {
         auto *server = new GuardedTcpServer(open_, this);
-        const QHostAddress address(settings_.bind.isEmpty() ? QStringLiteral("127.0.0.1") : settings_.bind);
+        const QHostAddress address(HttpListenAddress(settings_));
         if (!server->listen(address, quint16(settings_.port))) {
-            const QString reason = server->errorString();
+            const QString reason = HttpListenReason(server->serverError(), server->errorString());
             delete server;
             return LanguageText("HttpListenFailed").arg(address.toString()).arg(settings_.port).arg(reason);
         }

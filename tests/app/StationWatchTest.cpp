@@ -133,4 +133,43 @@ TEST_F(StationWatchTest, AChannelWithItsEngineOffOrStoppedIsNotWatched)
     EXPECT_EQ(board.latest()->channels.at(0).state, QStringLiteral("stop-picture"));
 }
 
+// Refused settings are told under the state, where the operator looks, not
+// only in the journal; settings saved later take effect at once: a kind
+// turned off clears, and the DTR line follows its switch while an alarm stands.
+TEST_F(StationWatchTest, RefusedSettingsShowUnderTheStateAndSavedOnesApplyAtOnce)
+{
+    QLabel *notice = watch->noticeLabel(0);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(page.layout()->indexOf(notice), 2) << "under the state";
+    EXPECT_FALSE(notice->isHidden());
+    EXPECT_EQ(notice->text(), CheckWatchValue(0, WatchKind::Freeze, QStringLiteral("99999")));
+    watch->setStationNotice(QStringLiteral("server refused"));
+    EXPECT_TRUE(notice->text().endsWith(QStringLiteral("\nserver refused")));
+
+    play(3000, moving);
+    play(3000, [](int) { return flat(16); });
+    ASSERT_TRUE(watch->stateLabel(0)->text().startsWith(LanguageText("WatchAlarmBlack")));
+    ASSERT_TRUE(port.dtrRaised);
+
+    ProfileFile ini(station.paths.configFile());
+    ini.writeString(QStringLiteral("Channel0"), QStringLiteral("WatchFreeze"), QStringLiteral("10"));
+    ini.writeString(QStringLiteral("Channel0"), QStringLiteral("WatchDtr"), QStringLiteral("0"));
+    ASSERT_TRUE(ini.save());
+    watch->reloadSettings();
+    EXPECT_FALSE(port.dtrRaised) << "the switch turned off lowers the line the alarm holds";
+    EXPECT_TRUE(watch->problems().isEmpty());
+    EXPECT_EQ(notice->text(), QStringLiteral("server refused"));
+    watch->setStationNotice(QString());
+    EXPECT_TRUE(notice->isHidden());
+
+    ini.writeString(QStringLiteral("Channel0"), QStringLiteral("WatchBlack"), QStringLiteral("0"));
+    ini.writeString(QStringLiteral("Channel0"), QStringLiteral("WatchDtr"), QStringLiteral("1"));
+    ASSERT_TRUE(ini.save());
+    watch->reloadSettings();
+    EXPECT_TRUE(port.dtrRaised) << "switched on while the alarm stands";
+    play(500, [](int) { return flat(16); });
+    EXPECT_EQ(watch->stateLabel(0)->text(), LanguageText("WatchOutputGood")) << "black turned off clears";
+    EXPECT_FALSE(port.dtrRaised);
+}
+
 }  // namespace

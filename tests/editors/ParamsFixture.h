@@ -34,6 +34,8 @@ protected:
     std::unique_ptr<TParamsForm> form;
     QString nextFolder;     // what the folder chooser answers
     QString nextLogo;       // what the picture chooser answers
+    // The status server's trial listen; none: the dialog's own.
+    std::function<QString(const HttpSettings &)> tryHttpListen;
 
     QString sysDir() const { return dir.filePath(QStringLiteral("sys/")); }
     QString configFile() const { return sysDir() + QStringLiteral("Mult_Hd.ini"); }
@@ -81,6 +83,7 @@ protected:
         services.chooseFolder = [this](QWidget *, const QString &) { return nextFolder; };
         services.chooseLogo = [this](QWidget *, const QString &) { return nextLogo; };
         services.portDevice = [](const QString &name) { return QStringLiteral("/dev/ttyS%1").arg(name.mid(3).toInt() - 1); };
+        services.tryHttpListen = tryHttpListen;
         form = std::make_unique<TParamsForm>(services);
         form->show();
     }

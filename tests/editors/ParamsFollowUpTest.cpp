@@ -1,5 +1,11 @@
 #include "app/MainFormFixture.h"
 
+#include "app/StationWatch.h"
+#include "i18n/LanguageTexts.h"
+#include "platform/ProfileFile.h"
+#include "watch/StationStatus.h"
+#include "webstatus/StatusService.h"
+
 #include "ModalDialog.h"
 #include "editors/EditTitleForm.h"
 #include "editors/ParamsForm.h"
@@ -14,6 +20,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimeEdit>
+#include <QTcpServer>
 #include <QTreeWidget>
 #include <QtTest/QTest>
 
@@ -139,4 +146,112 @@ TEST_F(ParamsFollowUp, PulledOutAdapterIsClosedWithAMessageAndOpensAgainWhenBack
     EXPECT_TRUE(messages.shown[0].text.contains(adapter));
     EXPECT_TRUE(port1.isOpen());
     EXPECT_EQ(port1.portName(), adapter);
+}
+
+// The watch's durations take effect on the running channels, and the status
+// server moves to its new port, without a restart.
+TEST_F(ParamsFollowUp, WatchAndStatusServerSettingsReachTheRunningStation)
+{
+    StatusBoard board;
+    StatusSources sources;
+    sources.board = &board;
+    sources.channelCount = 2;
+    StatusService server(sources);
+    server.apply(ReadHttpSettings(ProfileFile(root.filePath(QStringLiteral("sys/Mult_Hd.ini")))));
+    moreOutside = [&server](StationOutside &outside) { outside.statusService = &server; };
+    create(oneMonitor());
+    show();
+    station.params.Popedom = 1;
+    ASSERT_NE(form->stationWatch(), nullptr);
+    EXPECT_EQ(form->stationWatch()->watch(1)->settings().seconds[0], 5);
+    EXPECT_FALSE(server.serving());
+
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    messages.shown.clear();
+    openParameters = [&](QWidget *parent) {
+        TParamsForm dialog(dialogServices(), parent);
+        WorkModalDialog<TEditTitleForm>(
+            [&] { emit dialog.LV_Channel->itemDoubleClicked(dialog.LV_Channel->topLevelItem(1), 0); },
+            [](TEditTitleForm &edit) {
+                edit.EditWatch[0]->setText(QStringLiteral("2"));
+                edit.EditWatch[2]->setText(QStringLiteral("0"));
+                edit.CB_WatchDtr->setChecked(true);
+                edit.BtnOK->click();
+            });
+        dialog.EditHttpPort->setText(QString::number(port));
+        dialog.BtnOK->click();
+        return dialog.result() == QDialog::Accepted;
+    };
+    form->runCommand(QStringLiteral("ID_SET_OPTIONS"));
+
+    const WatchSettings now = form->stationWatch()->watch(1)->settings();
+    EXPECT_EQ(now.seconds, (std::array<int, kWatchKinds>{2, 10, 0, 1}));
+    EXPECT_TRUE(now.dtr);
+    EXPECT_EQ(form->stationWatch()->watch(0)->settings().seconds[0], 5);
+    EXPECT_TRUE(server.serving());
+    EXPECT_EQ(server.port(), port);
+    EXPECT_TRUE(form->stationWatch()->noticeLabel(0)->isHidden());
+    for (const FakeOperatorMessages::Shown &shown : messages.shown)
+        ADD_FAILURE() << shown.text.toStdString();
+}
+
+// At the start, refused settings do not wait for an operator: they show on
+// the channel pages under the watch's state, and the station runs on without
+// the status server.
+TEST_F(ParamsFollowUp, SettingsRefusedAtStartAreToldOnTheWatchLine)
+{
+    writeConfig("[Common]\r\nChannels=2\r\nHttpPort=8080\r\nHttpBind=0.0.0.0\r\n[Channel1]\r\nWatchStall=-3\r\n");
+    StatusBoard board;
+    StatusSources sources;
+    sources.board = &board;
+    StatusService server(sources);
+    const QString problem = server.apply(ReadHttpSettings(ProfileFile(root.filePath(QStringLiteral("sys/Mult_Hd.ini")))));
+    EXPECT_EQ(problem, LanguageText("HttpBindNeedsToken").arg(QStringLiteral("0.0.0.0")));
+    EXPECT_FALSE(server.serving());
+    moreOutside = [&server](StationOutside &outside) { outside.statusService = &server; };
+    create(oneMonitor());
+    show();
+
+    StationWatch *watch = form->stationWatch();
+    ASSERT_NE(watch, nullptr);
+    QLabel *first = watch->noticeLabel(0);
+    QLabel *second = watch->noticeLabel(1);
+    ASSERT_TRUE(first && second);
+    EXPECT_FALSE(first->isHidden());
+    EXPECT_EQ(first->text(), problem);
+    EXPECT_EQ(second->text(), CheckWatchValue(1, WatchKind::Stall, QStringLiteral("-3")) + QLatin1Char('\n') + problem);
+    EXPECT_EQ(first->accessibleName(), LanguageText("WatchNoticeName"));
+    EXPECT_EQ(first->accessibleDescription(), problem);
+    EXPECT_EQ(watch->watch(1)->settings().seconds[3], 1) << "the default stands";
+    for (const FakeOperatorMessages::Shown &shown : messages.shown)
+        EXPECT_FALSE(shown.text.contains(problem)) << "no box waits for an operator";
+    EXPECT_TRUE(form->isVisible());
+
+    // Put right in the dialog: the notice goes, the server serves.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    station.params.Popedom = 1;
+    openParameters = [&](QWidget *parent) {
+        TParamsForm dialog(dialogServices(), parent);
+        WorkModalDialog<TEditTitleForm>(
+            [&] { emit dialog.LV_Channel->itemDoubleClicked(dialog.LV_Channel->topLevelItem(1), 0); },
+            [](TEditTitleForm &edit) {
+                edit.EditWatch[3]->setText(QStringLiteral("2"));
+                edit.BtnOK->click();
+            });
+        dialog.EditHttpPort->setText(QString::number(port));
+        dialog.EditHttpBind->clear();
+        dialog.BtnOK->click();
+        return dialog.result() == QDialog::Accepted;
+    };
+    form->runCommand(QStringLiteral("ID_SET_OPTIONS"));
+    EXPECT_TRUE(first->isHidden());
+    EXPECT_TRUE(second->isHidden());
+    EXPECT_EQ(watch->watch(1)->settings().seconds[3], 2);
+    EXPECT_TRUE(server.serving());
 }

@@ -3,6 +3,7 @@
 // rises once its duration has passed and falls soon after the stretch ends.
 #include "PlayerWaits.h"
 
+#include "player/CardDecoder.h"
 #include "player/DSVodPlayer.h"
 #include "player/OutputTap.h"
 #include "watch/OutputWatch.h"
@@ -169,6 +170,27 @@ TEST_F(OutputWatchPlay, AnOutputThatStopsRaisesStallUntilItMovesAgain)
     EXPECT_FALSE(stall.back().raised);
     stall.resize(2);
     expectOneAlarm(stall, 2 + 1, 5);
+}
+
+// The decoder card's outputs (its TV output window and its sound) feed the
+// watch as the HD output does. The card, once registered, stays for the
+// process, so this test comes last.
+TEST_F(OutputWatchPlay, TheDecoderCardsOutputIsWatchedToo)
+{
+    RegisterCardDecoder();
+    player = std::make_unique<TDSVodPlayer>([] { return 1; });
+    ASSERT_TRUE(player->InitDevice());
+    ASSERT_EQ(player->DriverOK(), 1);
+    WatchSettings settings;
+    settings.seconds = {2, 0, 2, 0};  // black, freeze, silence, stall
+    const auto edges = play(settings, 19.5, [](double) {});
+    ASSERT_EQ(edges.count(WatchKind::Black), 1u);
+    SCOPED_TRACE("black");
+    expectOneAlarm(edges.at(WatchKind::Black), 3 + 2, 6);
+    ASSERT_EQ(edges.count(WatchKind::Silence), 1u);
+    SCOPED_TRACE("silence");
+    expectOneAlarm(edges.at(WatchKind::Silence), 13.5 + 2, 17.5);
+    EXPECT_FALSE(LatestOutputPicture(player->PlayerNumber()).isNull());
 }
 
 }  // namespace

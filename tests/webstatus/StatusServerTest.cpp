@@ -2,6 +2,7 @@
 #include "watch/StationStatus.h"
 #include "webstatus/StatusPage.h"
 #include "webstatus/StatusServer.h"
+#include "webstatus/StatusService.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -297,7 +298,49 @@ TEST_F(StatusServerTest, SettingsTheServerCannotStartWithAreRefusedWithAMessage)
     StatusSources sources;
     sources.board = &board;
     StatusServer busy({int(holder.serverPort()), {}, {}}, sources);
-    EXPECT_TRUE(busy.start().startsWith(LanguageText("HttpListenFailed").section(QLatin1Char('%'), 0, 0)));
+    const QString failure = busy.start();
+    EXPECT_TRUE(failure.startsWith(LanguageText("HttpListenFailed").section(QLatin1Char('%'), 0, 0)));
+    EXPECT_TRUE(failure.contains(LanguageText("HttpPortTaken"))) << "said in the operator's words";
+}
+
+// The server as saved settings move it: restarted on a new port or token,
+// left alone when nothing changed, stopped with a message when refused.
+TEST_F(StatusServerTest, TheServiceMovesWithItsSettingsAndKnowsItsOwnPort)
+{
+    board.publish(sampleStatus());
+    StatusSources sources;
+    sources.board = &board;
+    sources.channelCount = 2;
+    StatusService service(sources);
+    EXPECT_TRUE(service.apply({}).isEmpty());
+    EXPECT_FALSE(service.serving());
+
+    const quint16 first = freePort();
+    EXPECT_TRUE(service.apply({first, {}, {}}).isEmpty());
+    EXPECT_EQ(get(first, "/api/status").status, 200);
+    EXPECT_TRUE(service.refusal({first, {}, QStringLiteral("t")}).isEmpty()) << "its own port is no obstacle";
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, 0));
+    EXPECT_TRUE(service.refusal({holder.serverPort(), {}, {}}).contains(LanguageText("HttpPortTaken")));
+    EXPECT_EQ(service.refusal({first, QStringLiteral("0.0.0.0"), {}}),
+              LanguageText("HttpTokenNeeded").arg(QStringLiteral("0.0.0.0")));
+
+    EXPECT_TRUE(service.apply({first, {}, QStringLiteral("t")}).isEmpty());
+    EXPECT_EQ(get(first, "/api/status").status, 401);
+    EXPECT_EQ(get(first, "/api/status", "Authorization: Bearer t\r\n").status, 200);
+
+    const quint16 second = freePort();
+    EXPECT_TRUE(service.apply({second, {}, {}}).isEmpty());
+    EXPECT_EQ(get(first, "/api/status").status, 0) << "the old port is let go";
+    EXPECT_EQ(get(second, "/api/status").status, 200);
+
+    const QString refused = service.apply({second, QStringLiteral("0.0.0.0"), {}});
+    EXPECT_EQ(refused, CheckHttpSettings({second, QStringLiteral("0.0.0.0"), {}}));
+    EXPECT_EQ(service.problem(), refused);
+    EXPECT_FALSE(service.serving());
+    EXPECT_EQ(get(second, "/api/status").status, 0);
+    EXPECT_TRUE(service.apply({}).isEmpty());
+    EXPECT_TRUE(service.problem().isEmpty());
 }
 
 // The page in a real headless browser finds the clip on air and the raised alarm.
