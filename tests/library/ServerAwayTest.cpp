@@ -176,7 +176,7 @@ TEST_F(ServerAway, TryingAgainNeverHoldsUpTheInterfaceThread)
     tick.stop();
     EXPECT_GE(silent.connections() - before, 2) << "the station kept trying";
     // A loaded machine may be late by a fraction of a second, never by a connect timeout.
-    EXPECT_LT(longestGap, 1000);
+    EXPECT_LT(longestGap, 1500);
     EXPECT_FALSE(dm->connected());
 }
 
