@@ -5,6 +5,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 
+#include <atomic>
+
 bool LoginWasRefused(const QString &message)
 {
     for (const char *sign : {"authentication failed", "pg_hba.conf", "password", "role \"", "permission denied"}) {
@@ -24,7 +26,9 @@ LibraryCheckResult CheckLibraryServer(const QString &text)
     if (!address.server)
         return {LibraryCheck::NotAServer, {}};
 
-    const QString name = QStringLiteral("ravelle-library-check");
+    // Checks may run on several threads at once, each on a connection of its own.
+    static std::atomic<int> checks{0};
+    const QString name = QStringLiteral("ravelle-library-check-%1").arg(++checks);
     LibraryCheckResult result;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QUuid>
 
 namespace {
 
@@ -66,10 +67,30 @@ void LibraryLocalCopy::load()
         }
         lists_[it.key().toInt()] = std::move(rows);
     }
-    const QJsonObject plays = root.value(QStringLiteral("plays")).toObject();
-    for (auto it = plays.begin(); it != plays.end(); ++it) {
-        if (it.value().toInt() > 0)
-            plays_[it.key().toInt()] = it.value().toInt();
+    // A copy written before plays came in batches: its plays were never sent.
+    const QJsonObject unsent = root.value(QStringLiteral("plays")).toObject();
+    for (auto it = unsent.begin(); it != unsent.end(); ++it) {
+        if (it.value().toInt() > 0) {
+            if (plays_.empty())
+                plays_.push_back({});
+            plays_.back().plays[it.key().toInt()] = it.value().toInt();
+        }
+    }
+    for (const QJsonValue &entry : root.value(QStringLiteral("playBatches")).toArray()) {
+        const QJsonObject o = entry.toObject();
+        PlayBatch batch{o.value(QStringLiteral("id")).toString(), {}};
+        const QJsonObject plays = o.value(QStringLiteral("plays")).toObject();
+        for (auto it = plays.begin(); it != plays.end(); ++it) {
+            if (it.value().toInt() > 0)
+                batch.plays[it.key().toInt()] = it.value().toInt();
+        }
+        if (!batch.plays.empty())
+            plays_.push_back(std::move(batch));
+    }
+    for (const QJsonValue &entry : root.value(QStringLiteral("accounts")).toArray()) {
+        const QJsonObject o = entry.toObject();
+        accounts_.push_back({o.value(QStringLiteral("UserName")).toString(), o.value(QStringLiteral("PassWord")).toString(),
+                             o.value(QStringLiteral("Popedom")).toInt(), o.value(QStringLiteral("isAuto")).toBool()});
     }
     for (const QJsonValue &channel : root.value(QStringLiteral("pendingLists")).toArray())
         pendingLists_.insert(channel.toInt());
@@ -88,17 +109,29 @@ bool LibraryLocalCopy::save() const
                                        {QStringLiteral("clip"), clipToJson(row.clip)}});
         lists.insert(QString::number(channel), entries);
     }
-    QJsonObject plays;
-    for (const auto &[clipId, count] : plays_)
-        plays.insert(QString::number(clipId), count);
+    QJsonArray batches;
+    for (const PlayBatch &batch : plays_) {
+        QJsonObject plays;
+        for (const auto &[clipId, count] : batch.plays)
+            plays.insert(QString::number(clipId), count);
+        batches.append(QJsonObject{{QStringLiteral("id"), batch.id}, {QStringLiteral("plays"), plays}});
+    }
     QJsonArray pending;
     for (int channel : pendingLists_)
         pending.append(channel);
-    const QJsonObject root{{QStringLiteral("lists"), lists}, {QStringLiteral("plays"), plays},
-                           {QStringLiteral("pendingLists"), pending}};
+    QJsonArray accounts;
+    for (const LocalAccount &account : accounts_)
+        accounts.append(QJsonObject{{QStringLiteral("UserName"), account.userName},
+                                    {QStringLiteral("PassWord"), account.passwordHash},
+                                    {QStringLiteral("Popedom"), account.rights},
+                                    {QStringLiteral("isAuto"), account.isAuto}});
+    const QJsonObject root{{QStringLiteral("lists"), lists}, {QStringLiteral("playBatches"), batches},
+                           {QStringLiteral("pendingLists"), pending}, {QStringLiteral("accounts"), accounts}};
     QSaveFile file(file_);
-    return file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(root).toJson(QJsonDocument::Compact)) >= 0 &&
-           file.commit();
+    // The file holds password hashes: the file written aside is the owner's
+    // alone before anything goes into it, and keeps that mode when renamed.
+    return file.open(QIODevice::WriteOnly) && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+           file.write(QJsonDocument(root).toJson(QJsonDocument::Compact)) >= 0 && file.commit();
 }
 
 std::optional<std::vector<ManualListRow>> LibraryLocalCopy::list(int channel) const
@@ -137,13 +170,34 @@ ClipRecord LibraryLocalCopy::knownClip(int clipId) const
 
 void LibraryLocalCopy::countPlay(int clipId)
 {
-    ++plays_[clipId];
+    if (plays_.empty() || !plays_.back().id.isEmpty())
+        plays_.push_back({});
+    ++plays_.back().plays[clipId];
     save();
 }
 
-void LibraryLocalCopy::clearPendingPlays()
+bool LibraryLocalCopy::sealPlays()
 {
-    plays_.clear();
+    if (plays_.empty() || !plays_.back().id.isEmpty())
+        return true;
+    plays_.back().id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (save())
+        return true;
+    plays_.back().id.clear();
+    return false;
+}
+
+void LibraryLocalCopy::clearPlayBatch(const QString &id)
+{
+    std::erase_if(plays_, [&id](const PlayBatch &batch) { return batch.id == id; });
+    save();
+}
+
+void LibraryLocalCopy::rememberAccounts(const std::vector<LocalAccount> &accounts)
+{
+    if (!enabled())
+        return;
+    accounts_ = accounts;
     save();
 }
 

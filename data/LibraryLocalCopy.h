@@ -9,10 +9,28 @@
 #include <set>
 #include <vector>
 
+// An operator account as the station keeps it for logging in while the
+// server is away: the password only as its salted hash.
+struct LocalAccount {
+    QString userName;
+    QString passwordHash;
+    int rights = 0;
+    bool isAuto = false;
+};
+
+// Plays counted while the server is away. A batch gets its identity (sealed)
+// before it is sent; the server records the identity in the transaction that
+// adds the plays, so a batch sent a second time adds nothing.
+struct PlayBatch {
+    QString id;                 // empty while the batch still takes plays
+    std::map<int, int> plays;   // clip id: plays
+};
+
 // What playout needs from a library shared on a server, kept in a file of the
-// station's own: each channel's manual playlist as last read, and, while the
-// server is away, the playlist changes and plays still to be written there.
-// Every change is saved at once (written aside, then renamed over the file).
+// station's own: each channel's manual playlist as last read, the operator
+// accounts, and, while the server is away, the playlist changes and plays
+// still to be written there. Every change is saved at once (written aside,
+// then renamed over the file); only the station's user may read the file.
 class LibraryLocalCopy {
 public:
     // An empty file name keeps nothing.
@@ -29,10 +47,16 @@ public:
     ClipRecord knownClip(int clipId) const;
 
     void countPlay(int clipId);
-    const std::map<int, int> &pendingPlays() const { return plays_; }
-    void clearPendingPlays();
+    // Gives the batch still taking plays its identity; later plays start
+    // another. False when the identity could not be saved: the batch must not be sent.
+    bool sealPlays();
+    const std::vector<PlayBatch> &pendingPlays() const { return plays_; }
+    void clearPlayBatch(const QString &id);
     const std::set<int> &pendingLists() const { return pendingLists_; }
     void clearPendingList(int channel);
+
+    const std::vector<LocalAccount> &accounts() const { return accounts_; }
+    void rememberAccounts(const std::vector<LocalAccount> &accounts);
 
 private:
     void load();
@@ -40,6 +64,7 @@ private:
 
     QString file_;
     std::map<int, std::vector<ManualListRow>> lists_;
-    std::map<int, int> plays_;
+    std::vector<PlayBatch> plays_;
     std::set<int> pendingLists_;
+    std::vector<LocalAccount> accounts_;
 };

@@ -94,6 +94,16 @@ const std::vector<Step> &steps()
              "CREATE TRIGGER OperatorChanged AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON Operator "
              "FOR EACH STATEMENT EXECUTE FUNCTION ravelle_library_changed()",
          }},
+        // 3: the batches of plays a station counted while its server was
+        // away, each added once, whatever happens between sending and clearing.
+        {{
+             "CREATE TABLE PlaysCounted (Batch TEXT PRIMARY KEY, Station TEXT NOT NULL DEFAULT '', "
+             "CountedAt TEXT DEFAULT CURRENT_TIMESTAMP)",
+         },
+         {
+             "CREATE TABLE PlaysCounted (Batch TEXT PRIMARY KEY, Station TEXT NOT NULL DEFAULT '', "
+             "CountedAt TIMESTAMPTZ NOT NULL DEFAULT now())",
+         }},
     };
     return list;
 }

@@ -11,11 +11,20 @@
 namespace {
 
 const QString kNoLibrary = QStringLiteral("no clip library");
+const QString kServerAway = QStringLiteral("the clip library server cannot be reached");
 
-AccountChange exec(QSqlQuery &query)
+// Accounts are changed on the server only: while it is away the station logs
+// in from its copy, which a change made there would not reach.
+QString unavailable(const TDM &dm)
+{
+    return dm.onServer() ? kServerAway : kNoLibrary;
+}
+
+AccountChange exec(TDM &dm, QSqlQuery &query)
 {
     if (!query.exec())
         return {false, query.lastError().text()};
+    dm.keepAccountsCopy();
     return {true, QString()};
 }
 
@@ -24,7 +33,7 @@ AccountChange exec(QSqlQuery &query)
 std::optional<std::vector<OperatorAccount>> OperatorAccounts::list(QString &error) const
 {
     if (!dm_.connected()) {
-        error = kNoLibrary;
+        error = unavailable(dm_);
         return std::nullopt;
     }
     QSqlQuery query(dm_.connection());
@@ -43,7 +52,7 @@ std::optional<std::vector<OperatorAccount>> OperatorAccounts::list(QString &erro
 std::optional<int> OperatorAccounts::count(QString &error) const
 {
     if (!dm_.connected()) {
-        error = kNoLibrary;
+        error = unavailable(dm_);
         return std::nullopt;
     }
     QSqlQuery query(dm_.connection());
@@ -57,7 +66,7 @@ std::optional<int> OperatorAccounts::count(QString &error) const
 std::optional<bool> OperatorAccounts::nameTaken(const QString &userName, QString &error) const
 {
     if (!dm_.connected()) {
-        error = kNoLibrary;
+        error = unavailable(dm_);
         return std::nullopt;
     }
     QSqlQuery query(dm_.connection());
@@ -73,7 +82,7 @@ std::optional<bool> OperatorAccounts::nameTaken(const QString &userName, QString
 AccountChange OperatorAccounts::add(const QString &userName, const QString &password, int popedom, const QDateTime &now)
 {
     if (!dm_.connected())
-        return {false, kNoLibrary};
+        return {false, unavailable(dm_)};
     const QString hash = HashPassword(password);
     if (hash.isEmpty())
         return {false, QStringLiteral("the password could not be hashed")};
@@ -84,14 +93,14 @@ AccountChange OperatorAccounts::add(const QString &userName, const QString &pass
     query.addBindValue(hash);
     query.addBindValue(popedom);
     query.addBindValue(DateTimeText(now));
-    return exec(query);
+    return exec(dm_, query);
 }
 
 AccountChange OperatorAccounts::change(qint64 id, const QString &userName, const QString &password, int popedom,
                                        const QDateTime &now)
 {
     if (!dm_.connected())
-        return {false, kNoLibrary};
+        return {false, unavailable(dm_)};
     const QString hash = HashPassword(password);
     if (hash.isEmpty())
         return {false, QStringLiteral("the password could not be hashed")};
@@ -103,15 +112,15 @@ AccountChange OperatorAccounts::change(qint64 id, const QString &userName, const
     query.addBindValue(popedom);
     query.addBindValue(DateTimeText(now));
     query.addBindValue(id);
-    return exec(query);
+    return exec(dm_, query);
 }
 
 AccountChange OperatorAccounts::remove(qint64 id)
 {
     if (!dm_.connected())
-        return {false, kNoLibrary};
+        return {false, unavailable(dm_)};
     QSqlQuery query(dm_.connection());
     query.prepare(QStringLiteral("DELETE FROM Operator WHERE rowid = ?"));
     query.addBindValue(id);
-    return exec(query);
+    return exec(dm_, query);
 }

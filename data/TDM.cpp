@@ -45,10 +45,10 @@ TDM::TDM(const LibrarySource &source, QObject *parent)
     if (source_.stationId.isNull())
         source_.stationId = QStringLiteral("");
     reconnect_.setInterval(3000);
-    connect(&reconnect_, &QTimer::timeout, this, &TDM::tryReconnect);
+    connect(&reconnect_, &QTimer::timeout, this, &TDM::probeServer);
     // An idle station learns of a lost server from this probe, not only from a failed edit.
     watch_.setInterval(2000);
-    connect(&watch_, &QTimer::timeout, this, &TDM::checkConnection);
+    connect(&watch_, &QTimer::timeout, this, &TDM::probeServer);
     // Notifications come in bursts (a bulk add): one refresh answers the burst.
     notified_.setSingleShot(true);
     notified_.setInterval(150);
@@ -57,8 +57,11 @@ TDM::TDM(const LibrarySource &source, QObject *parent)
     open();
     clipBase_ = new TClipBase(connection(), this);
     connect(clipBase_, &TClipBase::currentChanged, this, &TDM::loadThumbnail);
-    if (connected_)
+    if (connected_) {
+        // What a former run held back while the server was away goes there now.
+        flushLocalCopy();
         loadLibrary();
+    }
 }
 
 TDM::~TDM()
@@ -78,6 +81,7 @@ TDM::~TDM()
 
 void TDM::loadLibrary()
 {
+    keepAccountsCopy();
     ClipTypes = LoadClipTypes();
     if (!clipBase_->open())
         lastError_ = clipBase_->lastError();

@@ -4,6 +4,7 @@
 #include "data/ClipRecord.h"
 #include "data/LibraryLocalCopy.h"
 #include "data/LibraryLocation.h"
+#include "data/LibraryServerProbe.h"
 
 #include <QImage>
 #include <QObject>
@@ -11,6 +12,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -101,7 +103,13 @@ public:
     int ClipTypeCommand(int op, const QString &name, const QString &newName = QString());
 
     // Operator accounts. User names match without regard to letter case.
+    // While the shared library's server is away, the login is checked
+    // against the accounts as the local copy last had them.
     bool CheckLogin(const QString &user, const QString &password, int &rights);
+    // An operator can log in: the library is there, or its accounts are kept locally.
+    bool canLogIn() const { return connected_ || !localCopy_.accounts().empty(); }
+    // Copies the accounts, as stored, into the local copy (a shared library only).
+    void keepAccountsCopy();
     // With enable, marks the account of user and password for the automatic
     // login and no other; without it, clears the mark of every account. True
     // when done; false, with every mark as it was, when user and password are
@@ -142,6 +150,8 @@ private:
     // After a failed statement: a lost server connection takes the station off line.
     void checkConnection();
     void goOffline();
+    void probeServer();
+    void probeFinished(const LibraryServerProbe::Outcome &outcome);
     void tryReconnect();
     bool refuse(LibraryRefusal why, const QString &error);
     bool notConnected();
@@ -157,6 +167,7 @@ private:
     QString databaseFile_;
     QString connectionName_;
     LibraryRefusal refusal_ = LibraryRefusal::None;
+    std::unique_ptr<LibraryServerProbe> probe_;
     QTimer reconnect_;
     QTimer watch_;
     QTimer notified_;

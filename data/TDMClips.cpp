@@ -243,20 +243,36 @@ void TDM::flushLocalCopy()
         if (SaveManualList(channel, items))
             localCopy_.clearPendingList(channel);
     }
-    if (localCopy_.pendingPlays().empty() || !db.transaction())
+    // The plays go in batches, each sealed with its identity before it is
+    // sent: a batch the server has already counted (the station stopped
+    // between the server's commit and clearing its copy) adds nothing again.
+    if (!localCopy_.sealPlays())
         return;
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral("UPDATE ClipLib SET PaiHang = PaiHang + ? WHERE ClipID = ?"));
-    bool ok = true;
-    for (const auto &[clipId, plays] : localCopy_.pendingPlays()) {
-        query.addBindValue(plays);
-        query.addBindValue(clipId);
-        ok = ok && query.exec();
-    }
-    if (ok && db.commit()) {
-        localCopy_.clearPendingPlays();
+    for (const PlayBatch &batch : std::vector<PlayBatch>(localCopy_.pendingPlays())) {
+        if (!connected_ || !db.transaction())
+            return;
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("INSERT INTO PlaysCounted (Batch, Station) VALUES (?, ?) ON CONFLICT DO NOTHING"));
+        query.addBindValue(batch.id);
+        query.addBindValue(source_.stationId);
+        bool ok = query.exec();
+        const bool fresh = ok && query.numRowsAffected() == 1;
+        if (fresh)
+            ok = query.prepare(QStringLiteral("UPDATE ClipLib SET PaiHang = PaiHang + ? WHERE ClipID = ?"));
+        for (auto it = batch.plays.begin(); fresh && ok && it != batch.plays.end(); ++it) {
+            query.addBindValue(it->second);
+            query.addBindValue(it->first);
+            ok = query.exec();
+        }
+        const QString error = ok ? QString() : query.lastError().text();
+        query = QSqlQuery();
+        if (ok && db.commit()) {
+            localCopy_.clearPlayBatch(batch.id);
+            continue;
+        }
+        const QString why = ok ? db.lastError().text() : error;
+        db.rollback();
+        fail(why);
         return;
     }
-    query = QSqlQuery();
-    db.rollback();
 }

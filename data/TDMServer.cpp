@@ -3,6 +3,7 @@
 // finding it again.
 #include "data/LibraryConnectionCheck.h"
 #include "data/LibraryMigrations.h"
+#include "data/LibraryServerProbe.h"
 #include "data/TDM.h"
 
 #include <QSqlDriver>
@@ -12,6 +13,15 @@
 namespace {
 
 const QString kChannel = QStringLiteral("ravelle_library");
+
+// libpq's settings: a server that is away fails a connection after 3 s, and
+// a statement whose data the server stops acknowledging fails after 3 s too,
+// instead of after the system's retransmissions (many minutes).
+const QString kConnectOptions = QStringLiteral("connect_timeout=3;tcp_user_timeout=3000;application_name=ravelle");
+
+// How long the start waits for the first word from the server, whatever the
+// name lookup and the server's addresses add to the connect timeout.
+constexpr int kFirstAnswerMs = 4000;
 
 }  // namespace
 
@@ -28,18 +38,54 @@ void TDM::openServer()
     db.setPort(server.port);
     db.setUserName(server.user);
     db.setDatabaseName(server.database);
-    db.setConnectOptions(QStringLiteral("connect_timeout=3;application_name=ravelle"));
+    db.setConnectOptions(kConnectOptions);
     connect(db.driver(), &QSqlDriver::notification, this,
             [this](const QString &name, QSqlDriver::NotificationSource from, const QVariant &payload) {
                 onNotification(name, payload, from == QSqlDriver::SelfSource);
             });
-    tryReconnect();
+    // Every attempt to reach the server is made on the probe's thread; this
+    // thread opens its own connection only once the server has answered there.
+    probe_ = std::make_unique<LibraryServerProbe>(server, kConnectOptions);
+    connect(probe_.get(), &LibraryServerProbe::finished, this, &TDM::probeFinished);
+    probe_->start();
+    if (const std::optional<LibraryServerProbe::Outcome> first = probe_->waitForOutcome(kFirstAnswerMs)) {
+        probeFinished(*first);
+    } else {
+        openFailure_ = LibraryOpenFailure::Unreachable;
+        lastError_ = QStringLiteral("the clip library server did not answer within %1 s").arg(kFirstAnswerMs / 1000);
+    }
     if (!connected_)
         reconnect_.start();
 }
 
+void TDM::probeServer()
+{
+    if (probe_)
+        probe_->start();
+}
+
+void TDM::probeFinished(const LibraryServerProbe::Outcome &outcome)
+{
+    if (connected_) {
+        // The server answers: this thread's own connection is asked, at once.
+        // A server silent to the probe would leave that question hanging.
+        if (outcome.answered || LoginWasRefused(outcome.error))
+            checkConnection();
+        else
+            goOffline();
+        return;
+    }
+    if (outcome.answered) {
+        tryReconnect();
+        return;
+    }
+    openFailure_ = LoginWasRefused(outcome.error) ? LibraryOpenFailure::LoginRefused : LibraryOpenFailure::Unreachable;
+    lastError_ = outcome.error;
+}
+
 // Opens the connection, brings the tables up to date and listens; on success
-// the library is loaded again and the station told it is back.
+// the library is loaded again and the station told it is back. Called once
+// the server has answered the probe, so opening takes a moment.
 void TDM::tryReconnect()
 {
     QSqlDatabase db = connection();
@@ -149,6 +195,7 @@ void TDM::applyNotifications()
     }
     if (accountsChanged_) {
         accountsChanged_ = false;
+        keepAccountsCopy();
         emit accountsChanged();
     }
 }

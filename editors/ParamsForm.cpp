@@ -23,9 +23,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QThreadPool>
 #include <QTimeEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -516,14 +518,30 @@ bool TParamsForm::confirmAutoLogin()
     return true;
 }
 
+// The trial connection can wait out the connect timeout: it runs off the
+// interface thread, and the button waits for its answer.
 void TParamsForm::BtnTestDatabaseClick()
 {
     const QString text = EditDatabase->text().trimmed();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const LibraryCheckResult result = CheckLibraryServer(text);
-    QApplication::restoreOverrideCursor();
+    BtnTestDatabase->setEnabled(false);
+    const QPointer<TParamsForm> form(this);
+    QThreadPool::globalInstance()->start([form, text] {
+        const LibraryCheckResult result = CheckLibraryServer(text);
+        QMetaObject::invokeMethod(
+            qApp,
+            [form, text, result] {
+                if (form)
+                    form->showDatabaseCheck(text, result);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TParamsForm::showDatabaseCheck(const QString &text, const LibraryCheckResult &result)
+{
     LabelDatabaseResult->setText(LibraryCheckText(result, text));
     LabelDatabaseResult->setAccessibleDescription(LabelDatabaseResult->text());
+    BtnTestDatabase->setEnabled(true);
 }
 
 // A database text the station could not read is not written: it would cost the next start its library.

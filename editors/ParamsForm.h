@@ -18,6 +18,7 @@ class QPushButton;
 class QTabWidget;
 class QTimeEdit;
 class QTreeWidget;
+struct LibraryCheckResult;
 class TDM;
 struct Station;
 
@@ -107,6 +108,7 @@ private:
     void BtnClearPathClick();
     void BtnOKClick();
     void BtnTestDatabaseClick();
+    void showDatabaseCheck(const QString &text, const LibraryCheckResult &result);
     bool confirmAutoLogin();
     bool confirmDatabase();
     bool confirmWatch();

@@ -20,7 +20,7 @@ LoginPrompt MakeLoginPrompt(TDM &dm, OperatorMessages &messages, const Clock &cl
                             std::function<bool()> englishInterface, const QString &programDir)
 {
     return [&dm, &messages, &clock, englishInterface, programDir](QWidget *parent, bool firstLogin) {
-        if (!dm.connected()) {
+        if (!dm.canLogIn()) {
             messages.warning(parent, QString(), LanguageText("NoLibraryLogin"));
             return LoginOutcome{LoginResult::Other, -1};
         }

@@ -30,7 +30,7 @@ QLabel *fieldLabel(QWidget *parent, const char *name, const QString &caption, QW
 }  // namespace
 
 TUserForm::TUserForm(TDM &dm, OperatorMessages &messages, const Clock &clock, QWidget *parent)
-    : QDialog(parent), accountsTable_(dm), messages_(messages), clock_(clock)
+    : QDialog(parent), dm_(dm), accountsTable_(dm), messages_(messages), clock_(clock)
 {
     setObjectName(QStringLiteral("TUserForm"));
     setWindowTitle(QStringLiteral("用户管理"));
@@ -116,7 +116,8 @@ void TUserForm::reload(qint64 keepId)
     QString error;
     std::optional<std::vector<OperatorAccount>> read = accountsTable_.list(error);
     if (!read)
-        messages_.warning(this, windowTitle(), LanguageText("UsersUnreadable").arg(error));
+        messages_.warning(this, windowTitle(),
+                          serverAway() ? LanguageText("LibraryServerAway") : LanguageText("UsersUnreadable").arg(error));
     accounts_ = read.value_or(std::vector<OperatorAccount>{});
 
     DBGridUser->setRowCount(int(accounts_.size()));
@@ -155,8 +156,14 @@ bool TUserForm::reportFailure(const AccountChange &change)
 {
     if (change.ok)
         return false;
-    messages_.warning(this, windowTitle(), LanguageText("UserNotSaved").arg(change.error));
+    messages_.warning(this, windowTitle(),
+                      serverAway() ? LanguageText("LibraryUnreachable") : LanguageText("UserNotSaved").arg(change.error));
     return true;
+}
+
+bool TUserForm::serverAway() const
+{
+    return dm_.onServer() && !dm_.connected();
 }
 
 void TUserForm::BtnAddClick()

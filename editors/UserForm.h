@@ -49,6 +49,10 @@ private:
     void BtnDeleteClick();
     bool reportFailure(const AccountChange &change);
 
+    // The shared library's server is away: the accounts can be neither read nor changed.
+    bool serverAway() const;
+
+    const TDM &dm_;
     OperatorAccounts accountsTable_;
     OperatorMessages &messages_;
     const Clock &clock_;

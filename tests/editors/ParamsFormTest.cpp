@@ -1,6 +1,8 @@
 #include "ParamsFixture.h"
 
 #include <QAccessible>
+#include <QElapsedTimer>
+#include <QTest>
 #include <QLabel>
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,6 +13,11 @@
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QTreeWidget>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 const QString kWrongAutoLogin = QStringLiteral("用户名或密码不正确,不能设置自动登陆!");
@@ -389,13 +396,39 @@ TEST_F(ParamsForm, DatabaseAddressIsCheckedBeforeItIsKept)
     EXPECT_EQ(messages.shown.size(), 2u);
 
     // Nothing listens on port 1 of the loopback.
+    const auto tested = [this] {
+        return QTest::qWaitFor([this] { return form->BtnTestDatabase->isEnabled(); }, 15000);
+    };
     form->EditDatabase->setText(QStringLiteral("postgresql://ravelle@127.0.0.1:1/ravelle"));
     form->BtnTestDatabase->click();
+    ASSERT_TRUE(tested());
     EXPECT_TRUE(form->LabelDatabaseResult->text().contains(QStringLiteral("无法连接节目库服务器 postgresql://ravelle@127.0.0.1:1/ravelle")))
         << form->LabelDatabaseResult->text().toStdString();
     form->EditDatabase->clear();
     form->BtnTestDatabase->click();
+    ASSERT_TRUE(tested());
     EXPECT_TRUE(form->LabelDatabaseResult->text().contains(QStringLiteral("ClipBaseM.dat")));
+
+    // A server that takes the connection and never answers: the dialog stays
+    // free while the trial connection waits out its timeout.
+    const int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr *>(&address), length), 0);
+    ASSERT_EQ(::listen(silent, 4), 0);
+    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr *>(&address), &length), 0);
+    const QString quiet = QStringLiteral("postgresql://ravelle@127.0.0.1:%1/ravelle").arg(ntohs(address.sin_port));
+    form->EditDatabase->setText(quiet);
+    QElapsedTimer clicked;
+    clicked.start();
+    form->BtnTestDatabase->click();
+    EXPECT_LT(clicked.elapsed(), 1500);
+    EXPECT_FALSE(form->BtnTestDatabase->isEnabled()) << "one trial at a time";
+    ASSERT_TRUE(tested());
+    EXPECT_TRUE(form->LabelDatabaseResult->text().contains(quiet)) << form->LabelDatabaseResult->text().toStdString();
+    ::close(silent);
 
     form->EditDatabase->setText(QStringLiteral(" postgresql://ravelle@127.0.0.1:1/ravelle "));
     form->BtnOK->click();

@@ -109,7 +109,7 @@ TEST_F(ServerFixture, RefusesWhatItMustNotWriteInto)
     newer.reset();
 
     // A database of another application.
-    exec(QStringLiteral("DROP TABLE ClipLib, ClipTypes, ListClip, Operator, LibrarySchema CASCADE"));
+    exec(QStringLiteral("DROP TABLE ClipLib, ClipTypes, ListClip, Operator, PlaysCounted, LibrarySchema CASCADE"));
     exec(QStringLiteral("CREATE TABLE orders (id int)"));
     auto foreign = station();
     EXPECT_FALSE(foreign->connected());
