@@ -60,13 +60,15 @@ void TR6400Form::buildPlayout()
 {
     Station &station = *services_.station;
     std::vector<ChannelPlayer *> players;
-    for (const TChannelControls &c : channels_) {
-        if (c.Player) {
-            channelPlayers_.push_back(std::make_unique<VodChannelPlayer>(*c.Player));
+    for (std::size_t k = 0; k < channels_.size(); ++k) {
+        // From here on the player is its channel thread's: the window asks the core's view of it.
+        if (channels_[k].Player && k < players_.size() && players_[k]) {
+            channelPlayers_.push_back(std::make_unique<VodChannelPlayer>(std::move(players_[k]), [this] { return makeChannelPlayer(); }));
             players.push_back(channelPlayers_.back().get());
         } else {
             players.push_back(nullptr);
         }
+        channels_[k].Player = nullptr;
     }
     if (services_.dataModule && services_.dataModule->connected())
         listStore_ = std::make_unique<TdmManualListStore>(*services_.dataModule);
@@ -103,6 +105,11 @@ void TR6400Form::buildPlayout()
     }
 
     connect(TimerSchedule, &QTimer::timeout, this, &TR6400Form::TimerScheduleTimer);
+}
+
+ChannelPlayer *TR6400Form::channelPlayer(int k) const
+{
+    return core_ && k >= 0 && k < core_->channelCount() ? core_->channel(k).player : nullptr;
 }
 
 int TR6400Form::activeChannel() const
@@ -220,7 +227,7 @@ void TR6400Form::TimerClockTimer()
     const int active = activeChannel();
     const ClockTickView view = stationClock_->tick(
         services_.clock->now(), Multilanguage1 && Multilanguage1->isEnglish(), active, Dragging, [this](int k) {
-            const TDSVodPlayer *player = channels_[std::size_t(k)].Player;
+            const ChannelPlayer *player = channelPlayer(k);
             return player ? ClockPlayerView{player->DriverOK(), player->MediaLength(), player->Position()} : ClockPlayerView{};
         });
     PanelClock->setText(view.clockText);

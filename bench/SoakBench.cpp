@@ -27,6 +27,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <cstdio>
 
 namespace {
@@ -78,6 +80,16 @@ public:
     void SetAudioTrack(int track) override { player_.SetAudioTrack(track); }
     int OutFormat() const override { return player_.OutFormat(); }
     std::uint32_t OverlayColorKey() const override { return player_.OverlayColorKey(); }
+    // An open the player answered at once may fail afterwards.
+    PlayerResult TakeFailedOpen() override
+    {
+        PlayerResult result = player_.TakeFailedOpen();
+        if (!result.ok()) {
+            ++failed;
+            --opened;
+        }
+        return result;
+    }
 
 private:
     ChannelPlayer &player_;
@@ -148,10 +160,19 @@ int main(int argc, char **argv)
     AppendEndRow(program, false);
     SaveProgramSchedule(program, ScheduleFileName(station, 0, 0, 0, true, ".lst", clock.now().date()), clock.now());
 
-    TDSVodPlayer player;
-    player.setHdmiHandle(qint64(output.winId()));
-    player.InitDevice();
-    VodChannelPlayer vodPlayer(player);
+    // What the channel's thread last saw of its player: the benchmark reads it from here.
+    struct Seen {
+        const MediaGraph *graph = nullptr;
+        GstClockTime pts = GST_CLOCK_TIME_NONE;
+        QString file;
+    };
+    std::mutex seenMutex;
+    Seen seen;
+    std::atomic<bool> looking{false};
+    auto player = std::make_unique<TDSVodPlayer>();
+    player->setHdmiHandle(qint64(output.winId()));
+    player->InitDevice();
+    VodChannelPlayer vodPlayer(std::move(player));
     CountingPlayer channelPlayer(vodPlayer);
     VestraOverlayLibrary overlay;
 
@@ -193,18 +214,31 @@ int main(int argc, char **argv)
             printState("now", double(runStart.msecsTo(now)) / 60000.0);
             nextReport = nextReport.addSecs(600);
         }
-        if (player.Graph() != graph) {
-            graph = player.Graph();
+        if (!looking.exchange(true)) {
+            vodPlayer.Inspect([&](TDSVodPlayer &p) {
+                Seen fresh{p.Graph(), NewestFrame(p), p.FileName()};
+                std::lock_guard lock(seenMutex);
+                seen = fresh;
+                looking = false;
+            });
+        }
+        Seen last;
+        {
+            std::lock_guard lock(seenMutex);
+            last = seen;
+        }
+        if (last.graph != graph) {
+            graph = last.graph;
             graphShown = false;
             lastPts = GST_CLOCK_TIME_NONE;
         }
-        const GstClockTime pts = NewestFrame(player);
+        const GstClockTime pts = last.pts;
         if (pts != GST_CLOCK_TIME_NONE && pts != lastPts) {
             lastPts = pts;
             if (!graphShown) {
                 graphShown = true;
                 ++started;
-                if (player.FileName() == clips[0]) {
+                if (last.file == clips[0]) {
                     for (std::size_t b = 0; b < setTimes.size(); ++b) {
                         const qint64 late = setTimes[b].msecsTo(now);
                         if (late >= 0 && late <= kMissedAfterMs)

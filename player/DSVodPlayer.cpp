@@ -107,11 +107,18 @@ void TDSVodPlayer::ReleaseGraph()
 
 int TDSVodPlayer::Open()
 {
+    lastResult_ = openFile();
+    return lastResult_.code;
+}
+
+PlayerResult TDSVodPlayer::openFile()
+{
     if (driverOK_ == -1)
-        return -100;
+        return PlayerResult::failure(PlayerFailure::NoOutput, fileName_);
     const QString name = fileName_.trimmed();
-    if (name.isEmpty() || !QFileInfo(fileName_).isFile())
-        return -200;
+    const QFileInfo file(fileName_);
+    if (name.isEmpty() || !file.exists() || file.isDir())
+        return PlayerResult::failure(PlayerFailure::NoFile, fileName_);
 
     int result = -100;
     try {
@@ -121,12 +128,12 @@ int TDSVodPlayer::Open()
         // open like any other, and the channel goes on.
         lastError_ = QString::fromStdString(error.what());
         qWarning("%s (%s)", error.what(), qUtf8Printable(fileName_));
-        return kOpenRaised;
+        return PlayerResult::failure(PlayerFailure::FilterRaised, fileName_, lastError_);
     }
     if (result == kReopened)
-        return fileFormatEx_;
+        return PlayerResult::fromCode(fileFormatEx_, fileName_);
     if (result < 0)
-        return result;
+        return PlayerResult::fromCode(result, fileName_, lastError_);
 
     lastOpened_ = fileName_;
     gint64 duration = 0;
@@ -135,7 +142,7 @@ int TDSVodPlayer::Open()
     setVolume(volume_);
     setAudioTrack(audioTrack_);
     state_ = F_READY;
-    return result;
+    return PlayerResult::success(result);
 }
 
 // Open's steps 3 to 5: the graph for FileName in the player's output mode.
@@ -380,6 +387,7 @@ TSigmaStates TDSVodPlayer::MediaState()
         return state_;
     // The bus is drained on every poll, whatever the clip, so it never grows.
     const bool finished = chain_.graph->finished();
+    streamEnded_ = finished;
     if (mediaLength_ <= 0)
         return state_;
     const bool running = chain_.graph->state() == MediaGraph::State::Running;

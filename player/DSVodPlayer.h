@@ -2,6 +2,7 @@
 
 #include "player/Chains.h"
 #include "player/Handover.h"
+#include "player/PlayerResult.h"
 #include "player/PolledState.h"
 #include "player/PreparedClip.h"
 
@@ -47,6 +48,10 @@ public:
     // Wall-clock milliseconds of the last change of clips on the output; 0 before any.
     qint64 LastChangeMs() const { return std::max(lastChangeMs_, handover_.changedAt()); }
 
+    // The clip on air has shown its last frame (its stream ended or failed), as
+    // of the last MediaState; true with nothing on air.
+    bool PlayedToEnd() const { return !chain_.graph || streamEnded_; }
+
     QString FileName() const { return fileName_; }
     void setFileName(const QString &name) { fileName_ = name; }
     TSigmaStates MediaState();
@@ -84,13 +89,16 @@ public:
     MediaGraph *Graph() const { return chain_.graph.get(); }
 
     // Open's results beyond the Part's: a chain that raised an error.
-    static constexpr int kOpenRaised = -300;
+    static constexpr int kOpenRaised = -300;  // PlayerFailure::FilterRaised
 
     // Why the last Open failed when a filter module raised an error; empty otherwise.
     QString LastError() const { return lastError_; }
+    // The last Open's outcome: its kind, its code (what Open returned) and a message.
+    const PlayerResult &LastResult() const { return lastResult_; }
 
 private:
     static constexpr int kReopened = 1;  // buildGraph kept the graph of the same file
+    PlayerResult openFile();
     int buildGraph();
     int buildHdGraph();
     ChainContext takePrepared();
@@ -107,6 +115,7 @@ private:
     QString fileName_;
     QString lastOpened_;
     TSigmaStates state_ = F_CLOSED;
+    bool streamEnded_ = false;
     int brightness_ = 500;
     int saturation_ = 500;
     int contrast_ = 500;
@@ -121,6 +130,7 @@ private:
     int soundCardID_ = -1;
     int audioLevel_ = 0;
     QString lastError_;
+    PlayerResult lastResult_;
 
     // HD output's decks besides the graph of the current clip (chain_.graph).
     std::unique_ptr<PreparedClip> next_;

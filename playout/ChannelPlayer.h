@@ -1,5 +1,6 @@
 #pragma once
 
+#include "player/PlayerResult.h"
 #include "player/SigmaStates.h"
 
 #include <QDateTime>
@@ -15,7 +16,9 @@ public:
 
     // -1 when the channel has no output device.
     virtual int DriverOK() const = 0;
-    // Opens the file; 0 or above on success, a negative code otherwise.
+    // Opens the file; 0 or above on success, a negative code otherwise. A
+    // player that opens in the background answers 0 at once and tells of a
+    // failure later, through TakeFailedOpen.
     virtual int Open(const QString &file) = 0;
     virtual void Play() = 0;
     virtual void Pause() = 0;
@@ -39,4 +42,10 @@ public:
     // When the output last changed clips (the previous clip's last frame gave
     // way to the current clip's first); invalid when the player cannot tell.
     virtual QDateTime LastChange() const { return {}; }
+    // The clip on air has shown its last frame; true with nothing on air, and
+    // from a player that cannot tell.
+    virtual bool PlayedToEnd() const { return true; }
+    // The failure of an Open that had answered 0, once known; reported once
+    // (a result that is ok() when there is none).
+    virtual PlayerResult TakeFailedOpen() { return {}; }
 };

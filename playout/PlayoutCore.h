@@ -42,6 +42,7 @@ struct ChannelRuntime {
     bool joinPending = false;   // after an unclean stop: the first start joins its entry in progress
     std::optional<AsRunEntry> onAir;    // the clip on air, until it ends
     std::optional<AsRunEntry> leaving;  // ended, waiting for the output's change to go to the as-run log
+    bool firstFrameOpen = false;        // the clip on air waits for the player to tell when it reached the output
     NextClip prepared;                  // what the player was last asked to prepare
     qint64 nextDecisionMs = 0;          // when to look again at what comes next
     FailedOpens failedOpens;            // since the last clip that started; the channel page tells the operator
@@ -151,6 +152,12 @@ private:
     bool retryWaits(int c, qint64 nowMs) const;
     // The clip that left goes to the as-run log once the output has changed clips.
     void settleAsRun(int c);
+    // What a player working in the background tells after the fact: an open
+    // that failed, the clip's length, when its first frame reached the output.
+    void followPlayer(int c);
+    // The clip on air has reached F_ENDED with nothing prepared to follow it:
+    // it plays to its last frame before the channel moves on.
+    bool lastFramesToCome(int c) const;
     void prepareNext(int c, const QDateTime &now);
     bool isPlayingOrPaused(int c) const;
 

@@ -109,7 +109,8 @@ void PlayoutCore::tickChannel(int c, const QDateTime &now)
         }
     }
 
-    if (runtime.player->MediaState() == F_ENDED && !retryWaits(c, nowMs))
+    followPlayer(c);
+    if (runtime.player->MediaState() == F_ENDED && !retryWaits(c, nowMs) && !lastFramesToCome(c))
         clipEnded(c);
     settleAsRun(c);
     prepareNext(c, now);

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <utility>
+
 // A player that opens any file the test allows and reports whatever state the
 // test sets; it keeps what it was asked to do.
 class FakeChannelPlayer final : public ChannelPlayer {
@@ -20,6 +22,8 @@ public:
     bool changePending = false;  // what ChangePending and LastChange report
     QDateTime lastChange;
     QStringList failing;     // files whose Open fails
+    bool playedToEnd = true;   // what PlayedToEnd reports
+    PlayerResult failedOpen;   // what the next TakeFailedOpen reports (once)
     int closes = 0;
 
     int DriverOK() const override { return driverOk; }
@@ -53,6 +57,8 @@ public:
     }
     bool ChangePending() const override { return changePending; }
     QDateTime LastChange() const override { return lastChange; }
+    bool PlayedToEnd() const override { return playedToEnd; }
+    PlayerResult TakeFailedOpen() override { return std::exchange(failedOpen, PlayerResult()); }
 
     QString lastOpened() const { return opened.isEmpty() ? QString() : opened.last(); }
 };
