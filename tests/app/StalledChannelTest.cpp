@@ -247,9 +247,10 @@ TEST(StalledChannel, PipeThatNeverDeliversHoldsUpNothingButItsChannel)
         const qint64 first = firstFrameOf(frames, colour, setMs - 500);
         ASSERT_GT(first, 0) << "the start at " << qPrintable(at.time().toString()) << " never reached the output";
         EXPECT_GE(first, setMs - 5) << "an early start";
-        // A start held up by the stalled channel would come seconds late, or
-        // never; the grain here is the tick and a loaded test machine.
-        EXPECT_LE(first - setMs, 1000) << "a start held up";
+        // A start held up by the stalled channel would come 8 s late (when its
+        // thread is given up), or never; a loaded test machine alone makes a
+        // start up to a second late.
+        EXPECT_LE(first - setMs, 3000) << "a start held up";
         std::printf("[          ] start at %s: first frame %lld ms after its set time\n", qPrintable(at.time().toString()),
                     static_cast<long long>(first - setMs));
     }
