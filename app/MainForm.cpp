@@ -8,6 +8,7 @@
 #include "app/HdOutputForm.h"
 #include "app/OperatorMessages.h"
 #include "app/PanelCloner.h"
+#include "app/StationWatch.h"
 #include "controls/PanelStatusBar.h"
 #include "data/Configuration.h"
 #include "data/DateTimeText.h"
@@ -62,7 +63,12 @@ TR6400Form::TR6400Form(const StationServices &services)
     FormCreate();
 }
 
-TR6400Form::~TR6400Form() = default;
+TR6400Form::~TR6400Form()
+{
+    // A window opened after this one tells no channel that is gone.
+    if (core_ && services_.station->playout == core_.get())
+        services_.station->playout = nullptr;
+}
 
 QString TR6400Form::ProductName() const
 {
@@ -407,9 +413,8 @@ bool TR6400Form::FormCloseQuery()
             QThread::msleep(100);
         }
         channels_[k].Player = nullptr;
-        if (k < services_.station->channels.size())
-            services_.station->channels[k].PlayQueue = nullptr;
     }
+    services_.station->playout = nullptr;
     hdOutput_.reset();
     playSignal_->closeSerialPorts();
     services_.cardOverlay->freeAll();

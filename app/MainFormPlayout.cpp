@@ -6,6 +6,7 @@
 #include "app/ClipPane.h"
 #include "app/MainForm.h"
 #include "app/OperatorMessages.h"
+#include "app/StationWatch.h"
 #include "app/TdmManualListStore.h"
 #include "app/VodChannelPlayer.h"
 #include "controls/PanelStatusBar.h"
@@ -60,7 +61,9 @@ void TR6400Form::buildPlayout()
 {
     Station &station = *services_.station;
     std::vector<ChannelPlayer *> players;
+    std::vector<int> playerNumbers;  // the on-air watch finds a channel's output by them
     for (std::size_t k = 0; k < channels_.size(); ++k) {
+        playerNumbers.push_back(channels_[k].Player ? channels_[k].Player->PlayerNumber() : -1);
         // From here on the player is its channel thread's: the window asks the core's view of it.
         if (channels_[k].Player && k < players_.size() && players_[k]) {
             channelPlayers_.push_back(std::make_unique<VodChannelPlayer>(std::move(players_[k]), [this] { return makeChannelPlayer(); }));
@@ -70,8 +73,17 @@ void TR6400Form::buildPlayout()
         }
         channels_[k].Player = nullptr;
     }
-    if (services_.dataModule && services_.dataModule->connected())
+    if (services_.dataModule && services_.dataModule->keepsPlaylists())
         listStore_ = std::make_unique<TdmManualListStore>(*services_.dataModule);
+    if (TDM *dm = services_.dataModule; dm && dm->onServer() && !channels_.empty() && channels_.front().StatusBar1) {
+        // The shared library's server: the first page says while it is away and when it is back.
+        PanelStatusBar *bar = channels_.front().StatusBar1;
+        if (!dm->connected())
+            bar->setPanelText(13, LanguageText("LibraryServerAway"));
+        connect(dm, &TDM::reachabilityChanged, this, [bar](bool reachable) {
+            bar->setPanelText(13, LanguageText(reachable ? "LibraryServerBack" : "LibraryServerAway"));
+        });
+    }
     pagesView_ = std::make_unique<ChannelPagesView>(this, *services_.messages, channels_, [this](int channel) {
         playSignal_->armSend(channel);
         TimerSend->start();
@@ -88,12 +100,12 @@ void TR6400Form::buildPlayout()
     core.outputSize = services_.monitors.value(1).size();
     core_ = std::make_unique<PlayoutCore>(core, players);
     pagesView_->setCore(core_.get());
+    station.playout = core_.get();
     if (services_.powerOff)
         stationClock_ = std::make_unique<StationClock>(station, *services_.powerOff, rememberedDay_);
 
     for (int k = 0; k < station.channelCount; ++k) {
         TPlayerProperty &record = station.channels[std::size_t(k)];
-        record.PlayQueue = &core_->channel(k).queue;
         core_->LoadManualList(k);
         if (record.PlayIndex >= 0 && record.PlayIndex < core_->channel(k).manual.count()) {
             core_->channel(k).manual.mark(record.PlayIndex, 3);
@@ -105,6 +117,14 @@ void TR6400Form::buildPlayout()
     }
 
     connect(TimerSchedule, &QTimer::timeout, this, &TR6400Form::TimerScheduleTimer);
+
+    std::vector<StationWatch::Channel> watched;
+    for (int k = 0; k < int(channels_.size()); ++k) {
+        const TChannelControls &c = channels_[std::size_t(k)];
+        SerialPort *port = k == 0 ? services_.playSignalPort1 : k == 1 ? services_.playSignalPort2 : nullptr;
+        watched.push_back({playerNumbers[std::size_t(k)], port, c.PanelDupMain});
+    }
+    stationWatch_ = std::make_unique<StationWatch>(station, *core_, *services_.clock, watched, services_.statusBoard);
 }
 
 ChannelPlayer *TR6400Form::channelPlayer(int k) const

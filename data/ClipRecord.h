@@ -19,6 +19,7 @@ struct ClipRecord {
     QString Videofmt;
     int PaiHang = 0;            // play count
     int Balance = 2;            // audio track: 0 left, 1 right, 2 both
+    int RowVersion = 0;         // raised by every edit; an edit of an older version is refused
 
     bool operator==(const ClipRecord &) const = default;
 };

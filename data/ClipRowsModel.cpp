@@ -1,6 +1,7 @@
 #include "data/ClipRowsModel.h"
 
 #include "data/ClipDatabaseSchema.h"
+#include "data/LibraryMigrations.h"
 
 #include <QSqlError>
 #include <QStringList>
@@ -31,6 +32,7 @@ ClipRecord clipFrom(const QSqlQuery &query)
     c.Videofmt = query.value(12).toString();
     c.PaiHang = query.value(13).toInt();
     c.Balance = query.value(14).toInt();
+    c.RowVersion = query.value(15).toInt();
     return c;
 }
 
@@ -80,7 +82,7 @@ bool ClipRowsModel::select(const ClipQuery &wanted, QString &error)
         query.setForwardOnly(true);
         query.prepare(QStringLiteral("SELECT ClipID FROM ClipLib%1 ORDER BY %2")
                           .arg(wanted.filtered ? QStringLiteral(" WHERE ClipType = ?") : QString(),
-                               wanted.byId ? QStringLiteral("ClipID") : QStringLiteral("ClipName, ClipID")));
+                               wanted.byId ? QStringLiteral("ClipID") : NameOrder(db_) + QStringLiteral(", ClipID")));
         if (wanted.filtered)
             query.addBindValue(wanted.type);
         ok = query.exec();

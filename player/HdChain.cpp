@@ -6,6 +6,7 @@
 #include "player/GraphPins.h"
 #include "player/PlayerResult.h"
 #include "player/Gst.h"
+#include "player/OutputTap.h"
 #include "player/Splitter.h"
 #include "player/VideoWindow.h"
 #include "player/WindowSize.h"
@@ -25,7 +26,7 @@ GstPad *firstPad(GstElement *element, std::initializer_list<const char *> names)
     return nullptr;
 }
 
-void buildAudioTrack(MediaGraph &graph, GstPad *pin, int track)
+void buildAudioTrack(MediaGraph &graph, GstPad *pin, int track, int playerNumber)
 {
     GstPad *current = pin;
     const QByteArray decoderName = QStringLiteral("ffdshow_Audio_Decoder %1").arg(track).toLatin1();
@@ -39,8 +40,10 @@ void buildAudioTrack(MediaGraph &graph, GstPad *pin, int track)
             current = FindNthPin(ac3, GST_PAD_SRC, 1);
     }
     const QByteArray deviceName = QStringLiteral("Default_DirectSound_Device %1").arg(track).toLatin1();
-    if (GstElement *device = graph.add(FindAudioDevice(0), deviceName.constData()))
+    if (GstElement *device = graph.add(FindAudioDevice(0), deviceName.constData())) {
         ConnectIntelligent(graph.pipeline(), current, firstPad(device, {"Audio Input pin (rendered)", "In"}));
+        TapAudioOutput(device, playerNumber);
+    }
 }
 
 // Two graphs take turns drawing into the output window: a sink must draw only
@@ -108,12 +111,13 @@ int BuildHdChain(ChainContext &player, const QString &fileName)
             return PlayerFailureCode(PlayerFailure::RendererRefused);
         drawOnlyWhilePlaying(renderer);
         BindVideoWindow(renderer, player.window);
+        TapVideoOutput(renderer, player.playerNumber);
     }
 
     player.totalTrack = std::min(CountAudioPins(source), 2);
     for (int track = 0; track < player.totalTrack; ++track) {
         if (GstPad *pin = FindAudioPin(source, track, nullptr))
-            buildAudioTrack(graph, pin, track);
+            buildAudioTrack(graph, pin, track, player.playerNumber);
     }
     ReleaseSplitter(graph.pipeline(), source);
     graph.settle(budget.left());
