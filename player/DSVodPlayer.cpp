@@ -236,12 +236,14 @@ void TDSVodPlayer::retireOnAirGraph()
                                             chain_.graph->finished()) == F_ENDED;
     outgoing_ = std::move(chain_.graph);
     outgoing_->leaveWindowAtRelease(true);
+    outgoingAwaitsPlay_ = true;
     if (!running)
         outgoing_->pause();
 }
 
 void TDSVodPlayer::Play()
 {
+    outgoingAwaitsPlay_ = false;
     if (!chain_.graph)
         return;
     if (chain_.graph->state() == MediaGraph::State::Running) {
@@ -335,7 +337,9 @@ void TDSVodPlayer::serviceDecks()
         followPending_ = false;
         lastChangeMs_ = handover_.changedAt();
     }
-    if (outgoing_ && !handover_.pending() && now - lastChangeMs_ >= kKeepReplaced)
+    // A poll between an Open and its Play (the player's own thread may make
+    // one) must not take the clip on air off before the Play hands it over.
+    if (outgoing_ && !outgoingAwaitsPlay_ && !handover_.pending() && now - lastChangeMs_ >= kKeepReplaced)
         outgoing_.reset();
 }
 
@@ -353,6 +357,7 @@ void TDSVodPlayer::abandonFollow()
 
 void TDSVodPlayer::Pause()
 {
+    outgoingAwaitsPlay_ = false;
     if (!chain_.graph)
         return;
     abandonFollow();
@@ -362,6 +367,7 @@ void TDSVodPlayer::Pause()
 
 void TDSVodPlayer::Stop()
 {
+    outgoingAwaitsPlay_ = false;
     if (!chain_.graph)
         return;
     abandonFollow();
@@ -375,6 +381,7 @@ void TDSVodPlayer::Close()
     followPending_ = false;
     DropPrepared();
     outgoing_.reset();
+    outgoingAwaitsPlay_ = false;
     ReleaseGraph();
     lastOpened_.clear();
     state_ = F_CLOSED;

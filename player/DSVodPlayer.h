@@ -142,6 +142,7 @@ private:
     bool nextOnAir_ = false;    // it went to air at its time, before its Open
     std::unique_ptr<MediaGraph> outgoing_;  // the clip the current one replaces
     bool outgoingAtEnd_ = false;  // it had reached its end when the current one was opened
+    bool outgoingAwaitsPlay_ = false;  // retired by an Open: the Play that follows decides how it leaves
     bool followPending_ = false;
     qint64 lastChangeMs_ = 0;
     Handover handover_;
