@@ -122,5 +122,4 @@ TEST_F(ChannelThreadOnAir, ClipsThatFollowOneAnotherPlayToTheirLastFrame)
     EXPECT_LE(framesLost(runs[1], 0.8, 1000.0 / 30), 2) << film->timeline();
 }
 
-
 }  // namespace
