@@ -245,12 +245,8 @@ void TR6400Form::bindChannel(int k)
     c.StatusBar1->setPanelControl(5, c.CB_AudioChannel);
 
     if (services_.makePlayer) {
-        players_.push_back(services_.makePlayer());
+        players_.push_back(makeChannelPlayer());
         c.Player = players_.back().get();
-        if (hdOutput_) {
-            c.Player->setHdmiHandle(qint64(hdOutput_->winId()));
-            c.Player->InitDevice();
-        }
     }
 
     if (record.VisibleAdImg && !record.ADImage.isEmpty() && QFileInfo(record.ADImage).isFile())
@@ -270,6 +266,17 @@ void TR6400Form::bindChannel(int k)
 }
 
 // The clip pane sits on the active channel page and shows only with that page's manual playlist.
+// A player set up for the output window; the channel's thread takes it over.
+std::unique_ptr<TDSVodPlayer> TR6400Form::makeChannelPlayer()
+{
+    std::unique_ptr<TDSVodPlayer> player = services_.makePlayer ? services_.makePlayer() : nullptr;
+    if (player && hdOutput_) {
+        player->setHdmiHandle(qint64(hdOutput_->winId()));
+        player->InitDevice();
+    }
+    return player;
+}
+
 void TR6400Form::placeClipPane()
 {
     const int active = PC_MainControl->currentIndex();
@@ -320,7 +327,7 @@ void TR6400Form::FormShow()
         sizeProgramGroup(k);
     refreshClock();
     emit firstShown();
-    const TDSVodPlayer *firstPlayer = channels_.front().Player;
+    const ChannelPlayer *firstPlayer = channelPlayer(0);
     if (firstPlayer ? firstPlayer->DriverOK() == -1 : !hdOutput_)
         services_.messages->warning(this, QString(), LanguageText("NoOutputDevice"));
     if (closed_ || closeRequested_)
@@ -403,9 +410,9 @@ bool TR6400Form::FormCloseQuery()
     for (std::size_t k = 0; k < channels_.size(); ++k) {
         if (k < players_.size() && players_[k]) {
             players_[k].reset();
-            channels_[k].Player = nullptr;
             QThread::msleep(100);
         }
+        channels_[k].Player = nullptr;
     }
     services_.station->playout = nullptr;
     hdOutput_.reset();

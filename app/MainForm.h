@@ -96,6 +96,9 @@ private:
     bool addCurrentClip(int channel, int after);
     void dropClips(int channel, const QList<int> &clipIds, int row);
     int activeChannel() const;
+    // Channel k's player as the playout core drives it; null before the core or after the close.
+    ChannelPlayer *channelPlayer(int k) const;
+    std::unique_ptr<TDSVodPlayer> makeChannelPlayer();
     void TimerScheduleTimer();
 
     bool hasRights();

@@ -9,6 +9,7 @@
 #include "data/Station.h"
 #include "data/TDM.h"
 #include "player/DSVodPlayer.h"
+#include "playout/ChannelPlayer.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -92,8 +93,8 @@ void TR6400Form::buildMenus()
         if (command != QLatin1String("ID_ACT_OSD") || channels_.empty() || !services_.openOverlaySettings)
             return;
         std::vector<int> driverStates;
-        for (const TChannelControls &c : channels_)
-            driverStates.push_back(c.Player ? c.Player->DriverOK() : -1);
+        for (int k = 0; k < int(channels_.size()); ++k)
+            driverStates.push_back(channelPlayer(k) ? channelPlayer(k)->DriverOK() : -1);
         services_.openOverlaySettings(this, activeChannel(), hdOutput_ != nullptr, driverStates);
     });
 

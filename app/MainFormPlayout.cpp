@@ -62,13 +62,17 @@ void TR6400Form::buildPlayout()
 {
     Station &station = *services_.station;
     std::vector<ChannelPlayer *> players;
-    for (const TChannelControls &c : channels_) {
-        if (c.Player) {
-            channelPlayers_.push_back(std::make_unique<VodChannelPlayer>(*c.Player));
+    std::vector<int> playerNumbers;  // the on-air watch finds a channel's output by them
+    for (std::size_t k = 0; k < channels_.size(); ++k) {
+        playerNumbers.push_back(channels_[k].Player ? channels_[k].Player->PlayerNumber() : -1);
+        // From here on the player is its channel thread's: the window asks the core's view of it.
+        if (channels_[k].Player && k < players_.size() && players_[k]) {
+            channelPlayers_.push_back(std::make_unique<VodChannelPlayer>(std::move(players_[k]), [this] { return makeChannelPlayer(); }));
             players.push_back(channelPlayers_.back().get());
         } else {
             players.push_back(nullptr);
         }
+        channels_[k].Player = nullptr;
     }
     if (services_.dataModule && services_.dataModule->keepsPlaylists())
         listStore_ = std::make_unique<TdmManualListStore>(*services_.dataModule);
@@ -119,11 +123,16 @@ void TR6400Form::buildPlayout()
     for (int k = 0; k < int(channels_.size()); ++k) {
         const TChannelControls &c = channels_[std::size_t(k)];
         SerialPort *port = k == 0 ? services_.playSignalPort1 : k == 1 ? services_.playSignalPort2 : nullptr;
-        watched.push_back({c.Player ? c.Player->PlayerNumber() : -1, port, c.PanelDupMain});
+        watched.push_back({playerNumbers[std::size_t(k)], port, c.PanelDupMain});
     }
     stationWatch_ = std::make_unique<StationWatch>(station, *core_, *services_.clock, watched, services_.statusBoard);
     if (services_.statusService)
         stationWatch_->setStationNotice(services_.statusService->problem());
+}
+
+ChannelPlayer *TR6400Form::channelPlayer(int k) const
+{
+    return core_ && k >= 0 && k < core_->channelCount() ? core_->channel(k).player : nullptr;
 }
 
 int TR6400Form::activeChannel() const
@@ -241,7 +250,7 @@ void TR6400Form::TimerClockTimer()
     const int active = activeChannel();
     const ClockTickView view = stationClock_->tick(
         services_.clock->now(), Multilanguage1 && Multilanguage1->isEnglish(), active, Dragging, [this](int k) {
-            const TDSVodPlayer *player = channels_[std::size_t(k)].Player;
+            const ChannelPlayer *player = channelPlayer(k);
             return player ? ClockPlayerView{player->DriverOK(), player->MediaLength(), player->Position()} : ClockPlayerView{};
         });
     PanelClock->setText(view.clockText);

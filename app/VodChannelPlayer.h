@@ -2,12 +2,29 @@
 
 #include "playout/ChannelPlayer.h"
 
+#include <functional>
+#include <memory>
+
 class TDSVodPlayer;
 
-// The playout core's view of a channel's player component.
+// The playout core's view of a channel's player component. The player lives
+// on a thread of its own: every command goes there without waiting for it,
+// and every question is answered from what the thread last saw, so a file
+// that takes long to open (or never opens) holds up this channel only. A
+// command that has not come back in kStuckMs ends the channel's thread: it
+// is left to itself, and a fresh player from makePlayer takes the channel on.
 class VodChannelPlayer final : public ChannelPlayer {
 public:
-    explicit VodChannelPlayer(TDSVodPlayer &player) : player_(player) {}
+    using PlayerMaker = std::function<std::unique_ptr<TDSVodPlayer>()>;
+
+    static constexpr qint64 kStuckMs = 8000;
+
+    // player: set up (window, device) and not yet used by anyone else.
+    explicit VodChannelPlayer(std::unique_ptr<TDSVodPlayer> player, PlayerMaker makePlayer = {});
+    // Closes the player on its thread and waits a while for it.
+    ~VodChannelPlayer() override;
+    VodChannelPlayer(const VodChannelPlayer &) = delete;
+    VodChannelPlayer &operator=(const VodChannelPlayer &) = delete;
 
     int DriverOK() const override;
     int Open(const QString &file) override;
@@ -27,7 +44,23 @@ public:
     QDateTime LastChange() const override;
     LiveFeed OnAirFeed() override;
     LiveFeed PreparedFeed() override;
+    PlayerResult TakeFailedOpen() override;
+    bool PlayedToEnd() const override;
+
+    // Commands sent and not yet done by the channel's thread; for checks.
+    int CommandsWaiting() const;
+    // Runs look on the channel's thread once the commands sent before it are
+    // done; for checks and benchmarks that read the player itself.
+    void Inspect(std::function<void(TDSVodPlayer &)> look);
+
+    struct Channel;
 
 private:
-    TDSVodPlayer &player_;
+    void start(std::unique_ptr<TDSVodPlayer> player);
+    void replaceIfStuck();
+
+    PlayerMaker makePlayer_;
+    QString openedLast_;
+    int driverOK_ = -1;
+    std::shared_ptr<Channel> channel_;
 };

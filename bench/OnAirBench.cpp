@@ -1,13 +1,15 @@
 // On air with the real player: the playout core runs its 100 ms tick as the
 // station does, over a schedule with a timed block every 8 seconds: a timed
 // red MPEG-2 clip (2 s, 25 fps), then "顺播" a blue H.264 clip (0.8 s, 30 fps,
-// no sound) and a green MPEG-1 clip with two sound tracks (1.5 s). The middle
+// no sound) and a green MPEG-1 clip with two sound tracks (1.5 s); every other
+// block then a blue MPEG-2 clip of 10 s, which the next block cuts into. The middle
 // of the output monitor is filmed all the while. Prints: set time -> first
-// frame of each timed entry (median and worst), frames of neither clip at each
-// change, frames of the outgoing clip lost, and the CPU per second of media
+// frame of each timed entry from a black output (median and worst), frames of
+// neither clip at each change, frames of the outgoing clip lost, the time the
+// block's last clip loses at its end (nothing follows it), and the CPU per second of media
 // against gst-launch-1.0 playbin playing the same clips. Run on the
 // two-monitor display:
-//   scripts/virtual-display.sh -- build/bench/on_air_bench [blocks, default 10]
+//   scripts/virtual-display.sh -- build/bench/on_air_bench [blocks, default 30]
 #include "BenchPlayout.h"
 #include "MediaFixtures.h"
 #include "OnAirOutput.h"
@@ -66,9 +68,11 @@ const Clip *clipOf(Seen colour)
 }
 
 struct Figures {
-    std::vector<double> delays;        // set time -> first frame, ms
+    std::vector<double> delays;           // set time -> first frame, ms, from a black output
+    std::vector<double> delaysAfterClip;  // the same, cutting into a clip on air
     std::vector<double> neitherFrames;  // at each change, in frames of the incoming clip
     std::vector<double> lostFrames;     // of the outgoing clip at each change
+    std::vector<double> lastClipLostMs;  // of the block's last clip, which nothing follows
 };
 
 Figures analyse(const ScreenFilm &film, const std::vector<QDateTime> &setTimes)
@@ -78,16 +82,19 @@ Figures analyse(const ScreenFilm &film, const std::vector<QDateTime> &setTimes)
     for (std::size_t i = 0; i < runs.size(); ++i) {
         const ScreenFilm::Run &run = runs[i];
         if (run.seen == kTimed.colour) {
+            const bool afterClip = i > 0 && runs[i - 1].seen != Seen::Neither;
             for (const QDateTime &at : setTimes) {
                 const qint64 delay = run.fromMs - at.toMSecsSinceEpoch();
                 if (delay > -1000 && delay < 5000) {
-                    figures.delays.push_back(double(delay));
+                    (afterClip ? figures.delaysAfterClip : figures.delays).push_back(double(delay));
                     break;
                 }
             }
         }
         // A change: a clip's run, perhaps a run of neither, then the clip that follows it.
         const Clip *outgoing = clipOf(run.seen);
+        if (outgoing == &kThird && i + 1 < runs.size() && runs[i + 1].seen == Seen::Neither)
+            figures.lastClipLostMs.push_back(std::max(0.0, kThird.seconds * 1000 - double(run.length())));
         if (!outgoing || outgoing == &kThird)
             continue;
         const Seen next = outgoing == &kTimed ? kSecond.colour : kThird.colour;
@@ -110,7 +117,7 @@ Figures analyse(const ScreenFilm &film, const std::vector<QDateTime> &setTimes)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const int blocks = argc > 1 ? std::max(2, atoi(argv[1])) : 10;
+    const int blocks = argc > 1 ? std::max(2, atoi(argv[1])) : 30;
     if (!HasOutputMonitor("on_air_bench"))
         return 1;
     QWidget output;
@@ -119,7 +126,8 @@ int main(int argc, char **argv)
     const QString timedClip = ColourClipFixture(ColourClip::RedMpeg2);
     const QString secondClip = ColourClipFixture(ColourClip::BlueH264Short);
     const QString thirdClip = ColourClipFixture(ColourClip::GreenTwoAudio);
-    if (timedClip.isEmpty() || secondClip.isEmpty() || thirdClip.isEmpty()) {
+    const QString fillerClip = ColourClipFixture(ColourClip::BlueMpeg2);
+    if (timedClip.isEmpty() || secondClip.isEmpty() || thirdClip.isEmpty() || fillerClip.isEmpty()) {
         std::fputs("on_air_bench: cannot make the clips\n", stderr);
         return 1;
     }
@@ -140,14 +148,17 @@ int main(int argc, char **argv)
         program.push_back(timed);
         for (const QString &file : {secondClip, thirdClip})
             program.push_back(BenchRow(QStringLiteral("follower %1").arg(b), ModeSequence, file, 2));
+        // Every other block ends on a long clip that the next timed entry cuts into.
+        if (b % 2 == 1)
+            program.push_back(BenchRow(QStringLiteral("filler %1").arg(b), ModeSequence, fillerClip, 10));
     }
     AppendEndRow(program, false);
     SaveProgramSchedule(program, ScheduleFileName(station, 0, 0, 0, true, ".lst", clock.now().date()), clock.now());
 
-    TDSVodPlayer player;
-    player.setHdmiHandle(qint64(output.winId()));
-    player.InitDevice();
-    VodChannelPlayer channelPlayer(player);
+    auto player = std::make_unique<TDSVodPlayer>();
+    player->setHdmiHandle(qint64(output.winId()));
+    player->InitDevice();
+    VodChannelPlayer channelPlayer(std::move(player));
     BenchPlayout playout(station, clock, channelPlayer);
     PlayoutCore &core = playout.core();
     playout.switchScheduleOn();
@@ -178,21 +189,28 @@ int main(int argc, char **argv)
     const double stationCpu = CpuSeconds(RUSAGE_SELF) - cpuBefore - filmCpuPerSample * double(film.samples().size());
 
     const Figures figures = analyse(film, setTimes);
-    const double mediaSeconds = blocks * (kTimed.seconds + kSecond.seconds + kThird.seconds);
+    const double blockMedia = kTimed.seconds + kSecond.seconds + kThird.seconds;
+    const double fillerShown = kBlockSeconds - blockMedia;  // of the filler's 10 s, until the next block cuts in
+    const double mediaSeconds = blocks * blockMedia + (blocks / 2) * fillerShown;
     double playbin = 0;
     for (const QString &clip : {timedClip, secondClip, thirdClip})
         playbin += PlaybinCpuSeconds(clip, QStringLiteral("ximagesink")) * blocks;
+    playbin += PlaybinCpuSeconds(fillerClip, QStringLiteral("ximagesink")) * (blocks / 2) * fillerShown / 10;
 
     std::printf("on air with the real player, %d blocks of a timed MPEG-2 clip (2 s) and two \"顺播\" clips "
                 "(H.264 0.8 s without sound, MPEG-1 1.5 s with two tracks), filmed on the output monitor\n",
                 blocks);
-    std::printf("set time -> first frame: median %.0f ms, worst %.0f ms (%zu starts)\n", median(figures.delays),
-                worst(figures.delays), figures.delays.size());
+    std::printf("set time -> first frame, from black: median %.0f ms, worst %.0f ms (%zu starts)\n",
+                median(figures.delays), worst(figures.delays), figures.delays.size());
+    std::printf("set time -> first frame, cutting into a clip: median %.0f ms, worst %.0f ms (%zu starts)\n",
+                median(figures.delaysAfterClip), worst(figures.delaysAfterClip), figures.delaysAfterClip.size());
     std::printf("frames of neither clip at a change: median %.0f, worst %.0f (%zu changes)\n", median(figures.neitherFrames),
                 worst(figures.neitherFrames), figures.neitherFrames.size());
     std::printf("frames of the outgoing clip lost: median %.0f, worst %.0f\n", median(figures.lostFrames),
                 worst(figures.lostFrames));
+    std::printf("last clip of a block (nothing follows it): ms lost at its end: median %.0f, worst %.0f (%zu blocks)\n",
+                median(figures.lastClipLostMs), worst(figures.lastClipLostMs), figures.lastClipLostMs.size());
     std::printf("CPU per second of media: station %.3f s, gst-launch-1.0 playbin %.3f s (film's own %.2f s taken off)\n",
                 stationCpu / mediaSeconds, playbin / mediaSeconds, filmCpuPerSample * double(film.samples().size()));
-    return figures.delays.size() >= std::size_t(blocks) ? 0 : 1;
+    return figures.delays.size() + figures.delaysAfterClip.size() >= std::size_t(blocks) ? 0 : 1;
 }

@@ -1,7 +1,8 @@
-// Plays the MPEG-2 SD and the H.264 HD clip (20 seconds each) through the
-// player into an output window on the second monitor and prints, per clip:
-// the time from Open to the first frame shown against a plain playbin's time
-// to its first frame in the same window, the CPU seconds of playing it
+// Plays clips of the station's formats (20 seconds each) through the player
+// into an output window on the second monitor and prints, per clip: the time
+// from Open to the first frame shown (an unplanned start: nothing prepared)
+// against a plain playbin's time to its first frame in the same window, and
+// their ratio, the CPU seconds of playing it
 // through against gst-launch-1.0 playbin into the same kind of video sink, and
 // the frames the player's sink dropped. Run on the two-monitor display:
 //   scripts/virtual-display.sh -- build-player/bench/player_bench
@@ -130,12 +131,14 @@ int main(int argc, char **argv)
     const struct {
         const char *name;
         Media media;
-    } clips[] = {{"MPEG-2 720x576 PS", Media::Mpeg2Pal}, {"H.264 1920x1080 TS", Media::H264Ts}};
+    } clips[] = {{"MPEG-2 720x576 PS", Media::Mpeg2Pal},     {"H.264 1920x1080 TS", Media::H264Ts},
+                 {"MPEG-1 352x288 PS", Media::Mpeg1},           {"MPEG-2 720x480 AC3", Media::Mpeg2NtscAc3},
+                 {"MPEG-4 640x480 AVI", Media::Mpeg4Avi}};
     const QString scaled = QStringLiteral("videoconvert ! videoscale ! video/x-raw,width=%1,height=%2 ! ximagesink")
                                .arg(monitor.width())
                                .arg(monitor.height());
-    std::printf("%-20s %14s %14s %10s %12s %8s %14s %8s %10s\n", "clip (20 s)", "open->frame", "playbin", "player", "playbin", "ratio",
-                "playbin scaled", "ratio", "dropped");
+    std::printf("%-20s %14s %14s %8s %10s %12s %8s %14s %8s %10s\n", "clip (20 s)", "open->frame", "playbin", "ratio",
+                "player", "playbin", "ratio", "playbin scaled", "ratio", "dropped");
     for (const auto &clip : clips) {
         const QString file = LongMediaFixture(clip.media, 20);
         if (file.isEmpty()) {
@@ -146,8 +149,9 @@ int main(int argc, char **argv)
         const double playbinFrame = playbinFirstFrameMs(window, file);
         const double native = PlaybinCpuSeconds(file, QStringLiteral("ximagesink"));
         const double stretched = PlaybinCpuSeconds(file, scaled);
-        std::printf("%-20s %11.1f ms %11.1f ms %8.2f s %10.2f s %8.2f %12.2f s %8.2f %4llu/%llu\n", clip.name, run.firstFrameMs, playbinFrame, run.cpu,
-                    native, run.cpu / native, stretched, run.cpu / stretched, (unsigned long long)run.dropped,
+        std::printf("%-20s %11.1f ms %11.1f ms %8.2f %8.2f s %10.2f s %8.2f %12.2f s %8.2f %4llu/%llu\n", clip.name,
+                    run.firstFrameMs, playbinFrame, run.firstFrameMs / playbinFrame, run.cpu, native, run.cpu / native,
+                    stretched, run.cpu / stretched, (unsigned long long)run.dropped,
                     (unsigned long long)(run.rendered + run.dropped));
         std::fflush(stdout);
     }

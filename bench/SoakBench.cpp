@@ -32,6 +32,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <cstdio>
 
 namespace {
@@ -83,6 +85,16 @@ public:
     void SetAudioTrack(int track) override { player_.SetAudioTrack(track); }
     int OutFormat() const override { return player_.OutFormat(); }
     std::uint32_t OverlayColorKey() const override { return player_.OverlayColorKey(); }
+    // An open the player answered at once may fail afterwards.
+    PlayerResult TakeFailedOpen() override
+    {
+        PlayerResult result = player_.TakeFailedOpen();
+        if (!result.ok()) {
+            ++failed;
+            --opened;
+        }
+        return result;
+    }
 
 private:
     ChannelPlayer &player_;
@@ -153,12 +165,22 @@ int main(int argc, char **argv)
     AppendEndRow(program, false);
     SaveProgramSchedule(program, ScheduleFileName(station, 0, 0, 0, true, ".lst", clock.now().date()), clock.now());
 
-    TDSVodPlayer player;
-    player.setHdmiHandle(qint64(output.winId()));
-    player.InitDevice();
+    // What the channel's thread last saw of its player: the benchmark reads it from here.
+    struct Seen {
+        const MediaGraph *graph = nullptr;
+        GstClockTime pts = GST_CLOCK_TIME_NONE;
+        QString file;
+    };
+    std::mutex seenMutex;
+    Seen seen;
+    std::atomic<bool> looking{false};
+    auto player = std::make_unique<TDSVodPlayer>();
+    player->setHdmiHandle(qint64(output.winId()));
+    player->InitDevice();
+    const int playerNumber = player->PlayerNumber();
     auto watch = std::make_shared<OutputWatch>();
-    WatchPlayerOutput(player.PlayerNumber(), watch);
-    VodChannelPlayer vodPlayer(player);
+    WatchPlayerOutput(playerNumber, watch);
+    VodChannelPlayer vodPlayer(std::move(player));
     CountingPlayer channelPlayer(vodPlayer);
     VestraOverlayLibrary overlay;
 
@@ -198,7 +220,7 @@ int main(int argc, char **argv)
                 if (change.raised)
                     std::printf("alarm %s at %s, on air: %s\n", WatchKindName(change.kind),
                                 qPrintable(now.time().toString("HH:mm:ss.zzz")),
-                                onAir ? qPrintable(QFileInfo(player.FileName()).fileName()) : "-");
+                                onAir ? qPrintable(QFileInfo(onAir->file).fileName()) : "-");
             }
         }
         if (now >= nextCrawl) {
@@ -209,18 +231,31 @@ int main(int argc, char **argv)
             printState("now", double(runStart.msecsTo(now)) / 60000.0);
             nextReport = nextReport.addSecs(600);
         }
-        if (player.Graph() != graph) {
-            graph = player.Graph();
+        if (!looking.exchange(true)) {
+            vodPlayer.Inspect([&](TDSVodPlayer &p) {
+                Seen fresh{p.Graph(), NewestFrame(p), p.FileName()};
+                std::lock_guard lock(seenMutex);
+                seen = fresh;
+                looking = false;
+            });
+        }
+        Seen last;
+        {
+            std::lock_guard lock(seenMutex);
+            last = seen;
+        }
+        if (last.graph != graph) {
+            graph = last.graph;
             graphShown = false;
             lastPts = GST_CLOCK_TIME_NONE;
         }
-        const GstClockTime pts = NewestFrame(player);
+        const GstClockTime pts = last.pts;
         if (pts != GST_CLOCK_TIME_NONE && pts != lastPts) {
             lastPts = pts;
             if (!graphShown) {
                 graphShown = true;
                 ++started;
-                if (player.FileName() == clips[0]) {
+                if (last.file == clips[0]) {
                     for (std::size_t b = 0; b < setTimes.size(); ++b) {
                         const qint64 late = setTimes[b].msecsTo(now);
                         if (late >= 0 && late <= kMissedAfterMs)
@@ -246,7 +281,7 @@ int main(int argc, char **argv)
                 static_cast<unsigned long long>(watch->raisedCount(WatchKind::Freeze)),
                 static_cast<unsigned long long>(watch->raisedCount(WatchKind::Silence)),
                 static_cast<unsigned long long>(watch->raisedCount(WatchKind::Stall)));
-    WatchPlayerOutput(player.PlayerNumber(), nullptr);
+    WatchPlayerOutput(playerNumber, nullptr);
     core.StopOverlays();
     return 0;
 }

@@ -227,18 +227,30 @@ bool SaveChannelOverlaySettings(const Station &station, int channel)
     return true;
 }
 
+namespace {
+
+// Anything there but a folder: a pipe or a device is a clip the player tries
+// (and fails, or waits on, on its own channel's thread).
+bool isMediaFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
+}
+
+}  // namespace
+
 QString ResolveMediaFile(const Station &station, const QString &path)
 {
     if (path.isEmpty())
         return QString();
-    if (QFileInfo(path).isFile())
+    if (isMediaFile(path))
         return path;
     // Clips may come from schedules written on another machine, so either separator ends the folder.
     const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     const QString name = path.mid(cut + 1);
     for (const QString &folder : station.searchPaths) {
         const QString candidate = folder + name;
-        if (QFileInfo(candidate).isFile())
+        if (isMediaFile(candidate))
             return candidate;
     }
     return QString();

@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QUrl>
 #include <QGuiApplication>
 
 #include <atomic>
@@ -111,13 +112,20 @@ void TDSVodPlayer::ReleaseGraph()
 
 int TDSVodPlayer::Open()
 {
+    lastResult_ = openFile();
+    return lastResult_.code;
+}
+
+PlayerResult TDSVodPlayer::openFile()
+{
     if (driverOK_ == -1)
-        return -100;
+        return PlayerResult::failure(PlayerFailure::NoOutput, fileName_);
     const QString name = fileName_.trimmed();
     if (IsLiveUrl(name))
-        return openLive();
-    if (name.isEmpty() || !QFileInfo(fileName_).isFile())
-        return -200;
+        return PlayerResult::fromCode(openLive(), QUrl(name).toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery));
+    const QFileInfo file(fileName_);
+    if (name.isEmpty() || !file.exists() || file.isDir())
+        return PlayerResult::failure(PlayerFailure::NoFile, fileName_);
 
     int result = -100;
     try {
@@ -127,12 +135,12 @@ int TDSVodPlayer::Open()
         // open like any other, and the channel goes on.
         lastError_ = QString::fromStdString(error.what());
         qWarning("%s (%s)", error.what(), qUtf8Printable(fileName_));
-        return kOpenRaised;
+        return PlayerResult::failure(PlayerFailure::FilterRaised, fileName_, lastError_);
     }
     if (result == kReopened)
-        return fileFormatEx_;
+        return PlayerResult::fromCode(fileFormatEx_, fileName_);
     if (result < 0)
-        return result;
+        return PlayerResult::fromCode(result, fileName_, lastError_);
 
     lastOpened_ = fileName_;
     gint64 duration = 0;
@@ -141,7 +149,7 @@ int TDSVodPlayer::Open()
     setVolume(volume_);
     setAudioTrack(audioTrack_);
     state_ = F_READY;
-    return result;
+    return PlayerResult::success(result);
 }
 
 // Open's steps 3 to 5: the graph for FileName in the player's output mode.
@@ -236,12 +244,14 @@ void TDSVodPlayer::retireOnAirGraph()
                                             chain_.graph->finished()) == F_ENDED;
     outgoing_ = std::move(chain_.graph);
     outgoing_->leaveWindowAtRelease(true);
+    outgoingAwaitsPlay_ = true;
     if (!running)
         outgoing_->pause();
 }
 
 void TDSVodPlayer::Play()
 {
+    outgoingAwaitsPlay_ = false;
     if (!chain_.graph || playLive())
         return;
     if (chain_.graph->state() == MediaGraph::State::Running) {
@@ -342,7 +352,9 @@ void TDSVodPlayer::serviceDecks()
         followPending_ = false;
         lastChangeMs_ = handover_.changedAt();
     }
-    if (outgoing_ && !handover_.pending() && now - lastChangeMs_ >= kKeepReplaced) {
+    // A poll between an Open and its Play (the player's own thread may make
+    // one) must not take the clip on air off before the Play hands it over.
+    if (outgoing_ && !outgoingAwaitsPlay_ && !handover_.pending() && now - lastChangeMs_ >= kKeepReplaced) {
         outgoing_.reset();
         outgoingLiveTap_.reset();
     }
@@ -379,6 +391,7 @@ void TDSVodPlayer::abandonFollow()
 
 void TDSVodPlayer::Pause()
 {
+    outgoingAwaitsPlay_ = false;
     if (!chain_.graph)
         return;
     abandonFollow();
@@ -388,6 +401,7 @@ void TDSVodPlayer::Pause()
 
 void TDSVodPlayer::Stop()
 {
+    outgoingAwaitsPlay_ = false;
     if (!chain_.graph)
         return;
     abandonFollow();
@@ -403,6 +417,7 @@ void TDSVodPlayer::Close()
     dropPreparedLive();
     outgoing_.reset();
     outgoingLiveTap_.reset();
+    outgoingAwaitsPlay_ = false;
     ReleaseGraph();
     lastOpened_.clear();
     state_ = F_CLOSED;
@@ -415,6 +430,7 @@ TSigmaStates TDSVodPlayer::MediaState()
         return state_;
     // The bus is drained on every poll, whatever the clip, so it never grows.
     const bool finished = chain_.graph->finished();
+    streamEnded_ = finished;
     if (mediaLength_ <= 0)
         return state_;
     const bool running = chain_.graph->state() == MediaGraph::State::Running;

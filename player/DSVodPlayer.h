@@ -3,6 +3,7 @@
 #include "player/Chains.h"
 #include "player/Handover.h"
 #include "player/LiveChain.h"
+#include "player/PlayerResult.h"
 #include "player/PolledState.h"
 #include "player/PreparedClip.h"
 
@@ -55,6 +56,9 @@ public:
     std::optional<LiveSourceFeed> PreparedFeed() const;
     // Tests without a display: live graphs discard their pictures and sound.
     void setLiveSinks(LiveSinks sinks) { liveSinks_ = sinks; }
+    // The clip on air has shown its last frame (its stream ended or failed), as
+    // of the last MediaState; true with nothing on air.
+    bool PlayedToEnd() const { return !chain_.graph || streamEnded_; }
 
     QString FileName() const { return fileName_; }
     void setFileName(const QString &name) { fileName_ = name; }
@@ -95,13 +99,16 @@ public:
     MediaGraph *Graph() const { return chain_.graph.get(); }
 
     // Open's results beyond the Part's: a chain that raised an error.
-    static constexpr int kOpenRaised = -300;
+    static constexpr int kOpenRaised = -300;  // PlayerFailure::FilterRaised
 
     // Why the last Open failed when a filter module raised an error; empty otherwise.
     QString LastError() const { return lastError_; }
+    // The last Open's outcome: its kind, its code (what Open returned) and a message.
+    const PlayerResult &LastResult() const { return lastResult_; }
 
 private:
     static constexpr int kReopened = 1;  // buildGraph kept the graph of the same file
+    PlayerResult openFile();
     int buildGraph();
     int buildHdGraph();
     ChainContext takePrepared();
@@ -122,6 +129,7 @@ private:
     QString fileName_;
     QString lastOpened_;
     TSigmaStates state_ = F_CLOSED;
+    bool streamEnded_ = false;
     int brightness_ = 500;
     int saturation_ = 500;
     int contrast_ = 500;
@@ -136,6 +144,7 @@ private:
     int soundCardID_ = -1;
     int audioLevel_ = 0;
     QString lastError_;
+    PlayerResult lastResult_;
 
     // HD output's decks besides the graph of the current clip (chain_.graph).
     std::unique_ptr<PreparedClip> next_;
@@ -145,6 +154,7 @@ private:
     bool nextOnAir_ = false;    // it went to air at its time, before its Open
     std::unique_ptr<MediaGraph> outgoing_;  // the clip the current one replaces
     bool outgoingAtEnd_ = false;  // it had reached its end when the current one was opened
+    bool outgoingAwaitsPlay_ = false;  // retired by an Open: the Play that follows decides how it leaves
     bool followPending_ = false;
     qint64 lastChangeMs_ = 0;
     Handover handover_;

@@ -4,6 +4,7 @@
 #include "player/FilterClasses.h"
 #include "player/Filters.h"
 #include "player/GraphPins.h"
+#include "player/PlayerResult.h"
 #include "player/Gst.h"
 #include "player/OutputTap.h"
 #include "player/Splitter.h"
@@ -71,13 +72,13 @@ int BuildHdChain(ChainContext &player, const QString &fileName)
     MediaGraph &graph = *player.graph;
     GstElement *source = graph.add(CreateFilter(clsid::SplitterSource));
     if (!source)
-        return -5;
+        return PlayerFailureCode(PlayerFailure::NoVideoStream);
     LoadFile(source, fileName);
     GstPad *video = PrerollSplitter(graph.pipeline(), source, budget.left())
                         ? FindStreamPin(source, GST_PAD_SRC, StreamKind::Video, 1)
                         : nullptr;
     if (!video)
-        return -5;
+        return PlayerFailureCode(PlayerFailure::NoVideoStream);
 
     GstElement *decoder = CreateFilter(clsid::LavVideoDecoder);
     if (!decoder)
@@ -87,9 +88,9 @@ int BuildHdChain(ChainContext &player, const QString &fileName)
         graph.add(decoder, name.constData());
         GstPad *in = firstPad(decoder, {"In", "Video In", "Video Input"});
         if (!in)
-            return -111;
+            return PlayerFailureCode(PlayerFailure::DecoderNoInput);
         if (!ConnectDirect(video, in))
-            return -11;
+            return PlayerFailureCode(PlayerFailure::DecoderRefused);
         video = firstPad(decoder, {"Out", "Video Out", "Video Output"});
     }
 
@@ -107,7 +108,7 @@ int BuildHdChain(ChainContext &player, const QString &fileName)
         const QByteArray name = QStringLiteral("Video_Render %1").arg(player.playerNumber).toLatin1();
         graph.add(renderer, name.constData());
         if (!ConnectIntelligent(graph.pipeline(), video, firstPad(renderer, {"In", "VMR Input0"})))
-            return -12;
+            return PlayerFailureCode(PlayerFailure::RendererRefused);
         drawOnlyWhilePlaying(renderer);
         BindVideoWindow(renderer, player.window);
         TapVideoOutput(renderer, player.playerNumber);

@@ -35,7 +35,7 @@ void build(const std::shared_ptr<PreparedClip::Shared> &shared, const QString &f
         result = builder(chain, file);
     } catch (const std::exception &e) {
         error = QString::fromStdString(e.what());
-        result = -300;
+        result = PlayerFailureCode(PlayerFailure::FilterRaised);
     }
     if (chain.graph)
         chain.graph->leaveWindowAtRelease(true);  // it shares the window with the clip on air
@@ -99,4 +99,12 @@ QString PreparedClip::error() const
 {
     std::lock_guard lock(shared_->mutex);
     return shared_->error;
+}
+
+PlayerResult PreparedClip::result() const
+{
+    std::lock_guard lock(shared_->mutex);
+    if (!shared_->done)
+        return PlayerResult::failure(PlayerFailure::NoData, file_, QStringLiteral("still preparing"));
+    return PlayerResult::fromCode(shared_->result, file_, shared_->error);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "player/Chains.h"
+#include "player/PlayerResult.h"
 
 #include <QString>
 
@@ -35,6 +36,8 @@ public:
     // The graph while it waits here; null before ready, after take or on failure.
     MediaGraph *graph() const;
     QString error() const;
+    // After the worker is done: the outcome with its kind and message.
+    PlayerResult result() const;
 
     struct Shared;
 

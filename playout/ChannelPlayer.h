@@ -1,5 +1,6 @@
 #pragma once
 
+#include "player/PlayerResult.h"
 #include "player/SigmaStates.h"
 
 #include <QDateTime>
@@ -23,7 +24,9 @@ public:
 
     // -1 when the channel has no output device.
     virtual int DriverOK() const = 0;
-    // Opens the file; 0 or above on success, a negative code otherwise.
+    // Opens the file; 0 or above on success, a negative code otherwise. A
+    // player that opens in the background answers 0 at once and tells of a
+    // failure later, through TakeFailedOpen.
     virtual int Open(const QString &file) = 0;
     virtual void Play() = 0;
     virtual void Pause() = 0;
@@ -52,4 +55,10 @@ public:
     // ends by itself. How the source on air is doing, and the one prepared.
     virtual LiveFeed OnAirFeed() { return LiveFeed::NotLive; }
     virtual LiveFeed PreparedFeed() { return LiveFeed::NotLive; }
+    // The clip on air has shown its last frame; true with nothing on air, and
+    // from a player that cannot tell.
+    virtual bool PlayedToEnd() const { return true; }
+    // The failure of an Open that had answered 0, once known; reported once
+    // (a result that is ok() when there is none).
+    virtual PlayerResult TakeFailedOpen() { return {}; }
 };

@@ -18,6 +18,14 @@
 
 #include <algorithm>
 
+namespace {
+
+// A change of clips the player reports this long before the core asked for
+// the clip is the one that brought it on air (it went at its set time).
+constexpr qint64 kStartWindow = 3000;
+
+}  // namespace
+
 PlayoutCore::PlayoutCore(const Services &services, std::vector<ChannelPlayer *> players) : services_(services)
 {
     channels_.resize(services_.station->channels.size());
@@ -129,9 +137,12 @@ bool PlayoutCore::PlayClipFile(int c, const QString &file, const QString &overla
         asRun.firstFrame = services_.clock->now();
         // A prepared clip may have gone to air at its set time, before this tick.
         const QDateTime change = player->ChangePending() ? QDateTime() : player->LastChange();
-        constexpr qint64 kStartWindow = 3000;
-        if (change.isValid() && change <= asRun.firstFrame && change.msecsTo(asRun.firstFrame) <= kStartWindow)
+        const bool changeKnown =
+            change.isValid() && change <= asRun.firstFrame && change.msecsTo(asRun.firstFrame) <= kStartWindow;
+        if (changeKnown)
             asRun.firstFrame = change;
+        // A player still on its way to the change tells its time later.
+        runtime.firstFrameOpen = !changeKnown && player->ChangePending();
         asRun.ending = AsRunEnding::PlayedOut;
         runtime.onAir = asRun;
         runtime.prepared = {};
@@ -154,6 +165,47 @@ bool PlayoutCore::PlayClipFile(int c, const QString &file, const QString &overla
         services_.store->addRanking(clipId);
     services_.view->statusChanged(c);
     return started;
+}
+
+void PlayoutCore::followPlayer(int c)
+{
+    ChannelRuntime &runtime = channel(c);
+    ChannelPlayer *player = runtime.player;
+    if (!player)
+        return;
+    const PlayerResult failed = player->TakeFailedOpen();
+    if (!failed.ok() && runtime.onAir) {
+        qWarning("%s", qUtf8Printable(failed.message));
+        AsRunEntry attempt = *runtime.onAir;
+        runtime.onAir.reset();
+        runtime.firstFrameOpen = false;
+        attempt.firstFrame = attempt.lastFrame = services_.clock->now();
+        attempt.ending = AsRunEnding::FailedToOpen;
+        failedToOpen(c, attempt);
+    }
+    if (!runtime.onAir)
+        return;
+    const qint64 length = player->MediaLength();
+    if (length > 0 && length != runtime.positionRange) {
+        runtime.positionRange = length;
+        services_.view->statusChanged(c);
+    }
+    if (runtime.firstFrameOpen && !player->ChangePending()) {
+        runtime.firstFrameOpen = false;
+        const QDateTime change = player->LastChange();
+        if (change.isValid() && runtime.onAir->firstFrame.msecsTo(change) >= -kStartWindow)
+            runtime.onAir->firstFrame = change;
+    }
+}
+
+// A clip that something follows goes at F_ENDED, so that the player's
+// hand-over meets its end exactly; one that nothing follows at its end (the
+// channel stops, or waits for a timed entry) would be cut.
+bool PlayoutCore::lastFramesToCome(int c) const
+{
+    const ChannelRuntime &runtime = channel(c);
+    const bool followed = !runtime.prepared.file.isEmpty() && !runtime.prepared.startAt.isValid();
+    return runtime.onAir && !followed && !runtime.player->PlayedToEnd();
 }
 
 void PlayoutCore::CloseChannel(int c)

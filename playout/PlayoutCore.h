@@ -54,6 +54,7 @@ struct ChannelRuntime {
     bool joinPending = false;   // after an unclean stop: the first start joins its entry in progress
     std::optional<AsRunEntry> onAir;    // the clip on air, until it ends
     std::optional<AsRunEntry> leaving;  // ended, waiting for the output's change to go to the as-run log
+    bool firstFrameOpen = false;        // the clip on air waits for the player to tell when it reached the output
     NextClip prepared;                  // what the player was last asked to prepare
     qint64 nextDecisionMs = 0;          // when to look again at what comes next
     FailedOpens failedOpens;            // since the last clip that started; the channel page tells the operator
@@ -192,6 +193,12 @@ private:
     void endFailedOpens(int c);
     // The end of a clip waits while the playlist that failed is not to be tried again yet.
     bool retryWaits(int c, qint64 nowMs) const;
+    // What a player working in the background tells after the fact: an open
+    // that failed, the clip's length, when its first frame reached the output.
+    void followPlayer(int c);
+    // The clip on air has reached F_ENDED with nothing prepared to follow it:
+    // it plays to its last frame before the channel moves on.
+    bool lastFramesToCome(int c) const;
     bool isPlayingOrPaused(int c) const;
 
     // RelayOnAir.cpp: timed relays.

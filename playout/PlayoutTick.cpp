@@ -90,10 +90,11 @@ void PlayoutCore::dueBlocks(int c, const QDateTime &now)
 }
 
 // The clip on air reached its end, unless the playlist that failed to open
-// is not to be tried again yet.
+// is not to be tried again yet, or the clip still has its last frames to show.
 void PlayoutCore::endOfClip(int c, const QDateTime &now)
 {
-    if (channel(c).player->MediaState() == F_ENDED && !retryWaits(c, now.toMSecsSinceEpoch()))
+    followPlayer(c);
+    if (channel(c).player->MediaState() == F_ENDED && !retryWaits(c, now.toMSecsSinceEpoch()) && !lastFramesToCome(c))
         clipEnded(c);
 }
 

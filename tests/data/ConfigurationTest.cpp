@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 TEST_F(StationFixture, DefaultsWithoutAnyFile)
 {
     writeGbk(paths.configFile(), QStringLiteral("[Common]\r\nChannels=3\r\n"));
@@ -208,6 +210,7 @@ TEST_F(StationFixture, ResolveMediaFileThroughSearchPaths)
     QDir().mkpath(f);
     QFile(f + QStringLiteral("a.mpg")).open(QIODevice::WriteOnly);
     QFile(d + QStringLiteral("here.mpg")).open(QIODevice::WriteOnly);
+    ASSERT_EQ(mkfifo(QFile::encodeName(d + QStringLiteral("pipe.mpg")).constData(), 0600), 0);
     station.searchPaths = {d, f};
 
     const std::pair<QString, QString> cases[] = {
@@ -217,6 +220,7 @@ TEST_F(StationFixture, ResolveMediaFileThroughSearchPaths)
         {d + QStringLiteral("here.mpg"), d + QStringLiteral("here.mpg")},
         {QStringLiteral("/old/place/missing.mpg"), QString()},
         {d, QString()},
+        {QStringLiteral("/old/place/pipe.mpg"), d + QStringLiteral("pipe.mpg")},
     };
     for (const auto &[path, expected] : cases)
         EXPECT_EQ(ResolveMediaFile(station, path), expected) << path.toStdString();

@@ -121,11 +121,14 @@ TEST_F(PlayerOnCard, ModuleThatRaisesFailsTheOpenAndTheNextFileStillPlays)
     int result = 0;
     EXPECT_NO_THROW(result = player.Open());
     EXPECT_EQ(result, TDSVodPlayer::kOpenRaised);
+    EXPECT_EQ(player.LastResult().kind, PlayerFailure::FilterRaised);
+    EXPECT_TRUE(player.LastResult().message.contains(module));
     EXPECT_EQ(player.LastError(), QStringLiteral("Error: Failed to add filter: ") + module);
 
     QFile::remove(module);
     EXPECT_EQ(player.Open(), 0);
     EXPECT_TRUE(player.LastError().isEmpty());
+    EXPECT_TRUE(player.LastResult().ok());
     qunsetenv("RAVELLE_HOME");
 }
 

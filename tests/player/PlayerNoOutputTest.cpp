@@ -16,6 +16,8 @@ TEST(PlayerWithoutOutput, RefusesEverythingWithOneMonitor)
 
     player.setFileName(MediaFixture(Media::Mpeg1));
     EXPECT_EQ(player.Open(), -100);
+    EXPECT_EQ(player.LastResult().kind, PlayerFailure::NoOutput);
+    EXPECT_TRUE(player.LastResult().message.contains(MediaFixture(Media::Mpeg1)));
     EXPECT_EQ(player.MediaState(), F_CLOSED);
     player.Play();
     EXPECT_EQ(player.MediaState(), F_CLOSED);
@@ -36,6 +38,7 @@ TEST(PlayerWithoutOutput, TwoMonitorsMeanHdOutput)
     EXPECT_EQ(player.DriverOK(), 0);
     player.setFileName(QString());
     EXPECT_EQ(player.Open(), -200);
+    EXPECT_EQ(player.LastResult().kind, PlayerFailure::NoFile);
 }
 
 }  // namespace

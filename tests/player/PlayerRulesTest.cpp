@@ -1,3 +1,4 @@
+#include "player/PlayerResult.h"
 #include "player/PolledState.h"
 #include "player/VolumeLevels.h"
 
@@ -24,6 +25,33 @@ TEST(PlayerRules, CardVolumeTable)
     EXPECT_EQ(CardVolumeLevel(0, false), -10000);
     EXPECT_EQ(CardVolumeLevel(50, false), -301);
     EXPECT_EQ(CardVolumeLevel(100, true), -10000);
+}
+
+// Every failure keeps the number its callers read, and a number read back
+// names the same failure; unknown chain codes stay failures of their chain.
+TEST(PlayerRules, FailuresKeepTheirNumbers)
+{
+    const struct {
+        PlayerFailure kind;
+        int code;
+    } cases[] = {
+        {PlayerFailure::NoOutput, -100},       {PlayerFailure::NoFile, -200},
+        {PlayerFailure::FilterRaised, -300},   {PlayerFailure::NoVideoStream, -5},
+        {PlayerFailure::DecoderNoInput, -111}, {PlayerFailure::DecoderRefused, -11},
+        {PlayerFailure::RendererRefused, -12},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(PlayerFailureCode(c.kind), c.code) << PlayerFailureName(c.kind);
+        const PlayerResult read = PlayerResult::fromCode(c.code, QStringLiteral("/media/a.mpg"), QStringLiteral("why"));
+        EXPECT_EQ(read.kind, c.kind) << c.code;
+        EXPECT_FALSE(read.ok());
+        EXPECT_TRUE(read.message.contains(QStringLiteral("/media/a.mpg")) && read.message.contains(QStringLiteral("why")))
+            << qPrintable(read.message);
+    }
+    EXPECT_EQ(PlayerResult::fromCode(-6, QStringLiteral("x")).kind, PlayerFailure::ChainFailed);
+    EXPECT_EQ(PlayerResult::fromCode(-6, QStringLiteral("x")).code, -6);
+    EXPECT_TRUE(PlayerResult::fromCode(3, QStringLiteral("x")).ok());
+    EXPECT_EQ(PlayerResult::fromCode(3, QStringLiteral("x")).code, 3);
 }
 
 TEST(PlayerRules, PolledState)

@@ -176,6 +176,88 @@ TEST_F(PreparedNext, AsRunTakesTheOutputsChangeTime)
     EXPECT_TRUE(lines[2].startsWith("2013-05-07 10:01:00.008,")) << lines[2].toStdString();
 }
 
+// The last clip of a block, with nothing prepared to follow it, stays on air
+// past F_ENDED until it has shown its last frame; a clip that something
+// follows goes at F_ENDED, so the player's hand-over meets its end.
+class BlockEnd : public PreparedNext {
+protected:
+    // a at 10:00 (then b when followed) has reached F_ENDED; its last frames are still to come.
+    void endA(bool followed)
+    {
+        makeStation();
+        std::vector<ScheduleEntry> rows{row("a", Timed, "10:00:00", "00:01:00", media("a.mpg"))};
+        if (followed)
+            rows.push_back(row("b", Sequence, "", "00:01:00", media("b.mpg")));
+        writeProgram(0, rows);
+        core->LoadTodaySchedule(0);
+        rec().AutoSchedule = true;
+        rec().ScheduleActive = true;
+        tickAt(QTime(10, 0, 0));
+        ASSERT_EQ(player().lastOpened(), media("a.mpg"));
+        tickAt(QTime(10, 0, 0, 100));  // what follows is prepared
+        closes = player().closes;
+        endClip();
+        player().playedToEnd = false;
+        tickAt(QTime(10, 0, 59, 500));
+    }
+    int closes = 0;
+};
+
+TEST_F(BlockEnd, ClipThatNothingFollowsPlaysToItsLastFrame)
+{
+    endA(false);
+    EXPECT_EQ(player().closes, closes) << "cut before its last frame";
+    EXPECT_EQ(player().lastOpened(), media("a.mpg"));
+    player().playedToEnd = true;
+    tickAt(QTime(10, 1, 0, 20));
+    EXPECT_EQ(player().closes, closes + 1) << "the channel stops once the clip has shown its last frame";
+}
+
+TEST_F(BlockEnd, ClipThatSomethingFollowsGoesAtItsEnd)
+{
+    endA(true);
+    EXPECT_EQ(player().lastOpened(), media("b.mpg"));
+    EXPECT_EQ(player().closes, closes);
+}
+
+// A player that opens in the background: the first frame goes to the as-run
+// log as the output showed it, and an open that fails afterwards goes there
+// as failed, with the channel going on to what follows.
+TEST_F(PreparedNext, BackgroundPlayerReportsFirstFrameAndFailureAfterTheStart)
+{
+    makeStation();
+    writeProgram(0, {row("a", Timed, "10:00:00", "00:01:00", media("a.mpg")),
+                     row("b", Sequence, "", "00:01:00", media("b.mpg")),
+                     row("c", Sequence, "", "00:01:00", media("c.mpg"))});
+    core->LoadTodaySchedule(0);
+    rec().AutoSchedule = true;
+    rec().ScheduleActive = true;
+    player().changePending = true;  // the Play is on its way
+    tickAt(QTime(10, 0, 0, 50));
+    player().changePending = false;
+    player().lastChange = QDateTime(clock.now().date(), QTime(10, 0, 0, 230));
+    tickAt(QTime(10, 0, 0, 150));
+
+    endClip();
+    tickAt(QTime(10, 0, 59, 500));
+    ASSERT_EQ(player().lastOpened(), media("b.mpg"));
+    // b never opened: what played before it has ended, and nothing plays.
+    player().failedOpen = PlayerResult::failure(PlayerFailure::NoData, media("b.mpg"));
+    player().state = F_ENDED;
+    tickAt(QTime(10, 1, 8));
+    EXPECT_EQ(player().lastOpened(), media("c.mpg")) << "the channel goes on after the clip that failed";
+
+    core->EndAsRun();
+    QFile file(AsRunFileName(station, 0, clock.now().date()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString log = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(log.contains("2013-05-07 10:00:00.230,")) << "a's first frame as the output showed it:\n" << qPrintable(log);
+    bool bFailed = false;
+    for (const QString &line : log.split('\n'))
+        bFailed = bFailed || (line.contains(",b,") && line.contains(AsRunEndingText(AsRunEnding::FailedToOpen)));
+    EXPECT_TRUE(bFailed) << qPrintable(log);
+}
+
 TEST(NextClip, AtTheChangeTheTimedEntryWaitsForItsStartPoint)
 {
     const QDateTime now(QDate(2013, 5, 7), QTime(9, 59, 0));

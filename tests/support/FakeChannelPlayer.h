@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <utility>
+
 // A player that opens any file the test allows and reports whatever state the
 // test sets; it keeps what it was asked to do.
 class FakeChannelPlayer final : public ChannelPlayer {
@@ -20,6 +22,8 @@ public:
     bool changePending = false;  // what ChangePending and LastChange report
     QDateTime lastChange;
     QStringList failing;     // files whose Open fails
+    bool playedToEnd = true;   // what PlayedToEnd reports
+    PlayerResult failedOpen;   // what the next TakeFailedOpen reports (once)
     int closes = 0;
     LiveFeed feedOnOpen = LiveFeed::Receiving;  // what a live source (a URL) reports once opened
     LiveFeed onAirFeed = LiveFeed::NotLive;     // what a live source on air reports
@@ -59,6 +63,8 @@ public:
     QDateTime LastChange() const override { return lastChange; }
     LiveFeed OnAirFeed() override { return onAirFeed; }
     LiveFeed PreparedFeed() override { return preparedFeed; }
+    bool PlayedToEnd() const override { return playedToEnd; }
+    PlayerResult TakeFailedOpen() override { return std::exchange(failedOpen, PlayerResult()); }
 
     QString lastOpened() const { return opened.isEmpty() ? QString() : opened.last(); }
 };
