@@ -276,15 +276,22 @@ void VodChannelPlayer::SetPosition(qint64 ms)
 {
     if (ms == 0)
         return;
+    bool joining = false;
     {
         std::lock_guard lock(channel_->mutex);
+        joining = channel_->state == F_READY;
         channel_->position = ms;
     }
-    channel_->send([ms](Channel &c) {
+    const qint64 askedMs = nowMs();
+    channel_->send([ms, joining, askedMs](Channel &c) {
+        // A clip sought between its Open and its Play joins its entry in
+        // progress: it goes on from where its set time puts it now, the time
+        // its Open took here included.
+        const qint64 at = joining ? ms + (nowMs() - askedMs) : ms;
         // The length is known only here: a position past the end is no seek.
         const int length = c.player->MediaLength();
-        if (!c.openFailed && (length <= 0 || ms < length))
-            c.player->setPosition(int(ms));
+        if (!c.openFailed && (length <= 0 || at < length))
+            c.player->setPosition(int(at));
     });
 }
 
