@@ -13,6 +13,7 @@
 #include "data/DateTimeText.h"
 #include "data/Station.h"
 #include "player/DSVodPlayer.h"
+#include "app/LevelMeter.h"
 #include "data/TDM.h"
 #include "i18n/Multilanguage.h"
 #include "playout/CardOverlay.h"
@@ -245,6 +246,11 @@ void TR6400Form::bindChannel(int k)
             c.Player->setHdmiHandle(qint64(hdOutput_->winId()));
             c.Player->InitDevice();
         }
+    }
+    if (auto *meter = panel->findChild<LevelMeter *>(named("LevelMeter"))) {
+        if (c.Player)
+            meter->setSource(c.Player->Levels());
+        meter->setTarget([&record] { return record.Loudness.target; });
     }
 
     if (record.VisibleAdImg && !record.ADImage.isEmpty() && QFileInfo(record.ADImage).isFile())

@@ -1,6 +1,7 @@
 #include "app/MainForm.h"
 #include "app/OperatorMessages.h"
 #include "app/SplashForm.h"
+#include "app/StationLoudness.h"
 #include "app/StationDesigner.h"
 #include "data/Station.h"
 #include "data/StationStartup.h"
@@ -11,6 +12,7 @@
 #include "editors/StationLogin.h"
 #include "i18n/LanguageFiles.h"
 #include "i18n/Multilanguage.h"
+#include "loudness/MeasureClip.h"
 #include "app/PanelCloner.h"
 #include "overlay/DesignOsdForm.h"
 #include "overlay/OsdSetForm.h"
@@ -173,6 +175,13 @@ int main(int argc, char **argv)
     ClipLibraryServices clipLibrary = StationClipLibrary(dataModule, messages, station.paths.programDir, station.params.PlayMode);
     services.openClipLibrary = [&](QWidget *parent) { ShowClipLibrary(clipLibrary, parent); };
     services.clipLibrary = &clipLibrary;
+    // Clips measured for loudness play at their channel's target; the rest are measured in the background.
+    StationLoudness loudness(dataModule, station, [](const QString &file, const std::atomic<bool> *cancel) {
+        return MeasureClip(file, cancel);
+    });
+    clipLibrary.loudnessSettings = [&station] {
+        return station.channels.empty() ? LoudnessSettings{} : station.channels.front().Loudness;
+    };
     const AutostartEntry autostart(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
                                    AutostartEntry::DefaultFolder(), StationEnvironment());
     services.openParameters = [&](QWidget *parent) {
@@ -182,7 +191,10 @@ int main(int argc, char **argv)
         params.startupShortcut = [&autostart](int action) { return StartupShortcut(autostart, action); };
         params.warn = [&messages](QWidget *w, const QString &caption, const QString &text) { messages.warning(w, caption, text); };
         params.portDevice = [&port1](const QString &name) { return port1.devicePath(name); };
-        return ShowParamsForm(params, parent);
+        const bool changed = ShowParamsForm(params, parent);
+        if (changed)
+            loudness.takeSettings();
+        return changed;
     };
     services.openOverlaySettings = [&](QWidget *parent, int channel, bool hdOutput, const std::vector<int> &driverStates) {
         OsdSetContext context;
@@ -208,11 +220,19 @@ int main(int argc, char **argv)
         designer.setGeometry(main.left(), main.top(), main.width(), main.height() - 28);
         designer.exec();
     };
-    services.makePlayer = [] { return std::make_unique<TDSVodPlayer>(); };
+    services.makePlayer = [&loudness, channel = 0]() mutable {
+        auto player = std::make_unique<TDSVodPlayer>();
+        player->setAudioGainFor([&table = loudness.table(), k = channel++](const QString &file) {
+            return table.gainFor(k, file).db;
+        });
+        return player;
+    };
     services.openScheduleDesigner = StationScheduleDesigner(station, clock, dataModule, messages);
     services.runRecord = &runRecord;
 
     TR6400Form form(services);
+    loudness.setAirTimes([&form] { return UpcomingAirTimes(form.playout(), QDateTime::currentDateTime()); });
+    loudness.start();
     clipLibrary.clipEdited = [&form](const ClipRecord &clip) {
         form.playout().ApplyClipEdit(clip.ClipID, clip.Balance, clip.ClipOsd);
     };

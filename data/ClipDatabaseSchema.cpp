@@ -1,5 +1,7 @@
 #include "data/ClipDatabaseSchema.h"
 
+#include "data/LoudnessColumns.h"
+
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -7,7 +9,8 @@
 QString ClipLibColumns()
 {
     return QStringLiteral("ClipID, ClipName, CN_PY, CN_Len, ClipType, Volume, Singer_Role, SR_PY, FileName, ClipOsd, "
-                          "Duration, TotalFrame, Videofmt, PaiHang, Balance");
+                          "Duration, TotalFrame, Videofmt, PaiHang, Balance") +
+           LoudnessColumnList();
 }
 
 bool CreateLibraryTables(QSqlDatabase &db, QString &error)
@@ -41,6 +44,10 @@ bool CreateLibraryTables(QSqlDatabase &db, QString &error)
             db.rollback();
             return false;
         }
+    }
+    if (!AddLoudnessColumns(db, error)) {
+        db.rollback();
+        return false;
     }
     if (!db.commit()) {
         error = db.lastError().text();

@@ -84,6 +84,17 @@ public:
     // Appends one entry at the end of the channel's saved list; its ListID.
     std::optional<int> AppendManualEntry(int channel, int clipId, int iconState = 0);
 
+    // Clips' loudness (the loudness columns of ClipLib).
+    struct ClipFile {
+        int ClipID = -1;
+        QString FileName;
+        ClipLoudness loudness;
+    };
+    // The clips not measured yet, or with loudness: every clip measured.
+    std::optional<std::vector<ClipFile>> ClipFiles(bool measured);
+    // Stores a clip's measurement; its other columns stay as they are.
+    bool SetClipLoudness(int clipId, const ClipLoudness &loudness);
+
 signals:
     void thumbnailChanged(const QImage &picture);
 

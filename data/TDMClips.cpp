@@ -1,5 +1,6 @@
 // The data module's clip rows and saved manual playlists.
 #include "data/ClipDatabaseSchema.h"
+#include "data/LoudnessColumns.h"
 #include "data/TDM.h"
 
 #include <QSqlError>
@@ -14,6 +15,8 @@ void bindClipFields(QSqlQuery &query, const ClipRecord &c)
                                   QVariant(c.Volume), QVariant(c.Singer_Role), QVariant(c.SR_PY), QVariant(c.FileName),
                                   QVariant(c.ClipOsd), QVariant(c.Duration), QVariant(c.TotalFrame), QVariant(c.Videofmt),
                                   QVariant(c.PaiHang), QVariant(c.Balance)})
+        query.addBindValue(value);
+    for (const QVariant &value : LoudnessValues(c.loudness))
         query.addBindValue(value);
 }
 
@@ -36,6 +39,7 @@ ClipRecord clipFrom(const QSqlQuery &query, int first)
     c.Videofmt = query.value(first + 12).toString();
     c.PaiHang = query.value(first + 13).toInt();
     c.Balance = query.value(first + 14).toInt();
+    c.loudness = LoudnessFrom(query, first + 15);
     return c;
 }
 
@@ -49,8 +53,9 @@ std::optional<int> TDM::InsertClip(const ClipRecord &clip)
     }
     QSqlQuery query(connection());
     query.prepare(QStringLiteral("INSERT INTO ClipLib (ClipName, CN_PY, CN_Len, ClipType, Volume, Singer_Role, SR_PY, "
-                                 "FileName, ClipOsd, Duration, TotalFrame, Videofmt, PaiHang, Balance) "
-                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+                                 "FileName, ClipOsd, Duration, TotalFrame, Videofmt, PaiHang, Balance%1) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                      .arg(LoudnessColumnList()));
     bindClipFields(query, clip);
     if (!query.exec()) {
         fail(query.lastError().text());
@@ -66,7 +71,8 @@ bool TDM::UpdateClip(const ClipRecord &clip)
     QSqlQuery query(connection());
     query.prepare(QStringLiteral("UPDATE ClipLib SET ClipName = ?, CN_PY = ?, CN_Len = ?, ClipType = ?, Volume = ?, "
                                  "Singer_Role = ?, SR_PY = ?, FileName = ?, ClipOsd = ?, Duration = ?, TotalFrame = ?, "
-                                 "Videofmt = ?, PaiHang = ?, Balance = ? WHERE ClipID = ?"));
+                                 "Videofmt = ?, PaiHang = ?, Balance = ?, Loudness = ?, LoudnessRange = ?, TruePeak = ?, "
+                                 "LoudnessNotes = ? WHERE ClipID = ?"));
     bindClipFields(query, clip);
     query.addBindValue(clip.ClipID);
     return query.exec() || fail(query.lastError().text());

@@ -8,7 +8,7 @@ StationParameters ReadStationParameters(const Station &station, bool startWithSy
 {
     StationParameters p;
     for (const TPlayerProperty &c : station.channels)
-        p.channels.push_back({c.Title, c.StartUp, c.OsdLogoImage, c.OsdLogoX, c.OsdLogoY});
+        p.channels.push_back({c.Title, c.StartUp, c.OsdLogoImage, c.OsdLogoX, c.OsdLogoY, c.Loudness});
     p.shutdown = ReadWeeklyShutdownPlan(station);
     for (WeekdayShutdown &day : p.shutdown) {
         if (!IsShutdownTimeText(day.time))
@@ -40,6 +40,7 @@ void ApplyStationParameters(const StationParameters &p, Station &station)
         c.OsdLogoImage = edited.logoFile;
         c.OsdLogoX = edited.logoX;
         c.OsdLogoY = edited.logoY;
+        c.Loudness = edited.loudness;
     }
     station.searchPaths = p.searchPaths;
     TParameterInfo &params = station.params;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/ClipLoudness.h"
 #include "data/WeeklyShutdown.h"
 
 #include <QString>
@@ -16,6 +17,7 @@ struct ChannelParameters {
     QString logoFile;
     int logoX = 15;
     int logoY = 25;
+    LoudnessSettings loudness;
 };
 
 // A copy of the station settings the parameters dialog edits. The dialog

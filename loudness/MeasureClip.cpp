@@ -9,6 +9,7 @@
 #include <gst/audio/audio.h>
 #include <gst/gst.h>
 
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -191,8 +192,9 @@ std::optional<ClipLoudness> MeasureClip(const QString &file, const std::atomic<b
         gst_message_unref(message);
         if (type == GST_MESSAGE_ERROR)
             failed = true;
+        std::lock_guard<std::mutex> hold(run.lock);
         if (type != GST_MESSAGE_APPLICATION || !run.audioLinked)
-            break;
+            break;  // the end, a failure, or all streams known and none of them audio
     }
     gst_element_set_state(run.pipeline, GST_STATE_NULL);  // joins the streaming threads
     gst_object_unref(bus);
