@@ -101,6 +101,10 @@ void ClipPane::stepToNextClip()
 
 void ClipPane::reportDatabaseError()
 {
+    if (dm_.lastRefusal() == LibraryRefusal::Unreachable) {
+        library_.messages->warning(owner(), caption_(), LanguageText("LibraryUnreachable"));
+        return;
+    }
     QString error = dm_.lastError();
     if (error.isEmpty())
         error = dm_.ClipBase().lastError();

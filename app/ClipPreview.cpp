@@ -17,6 +17,18 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <mutex>
+#include <thread>
+
+// A preview graph being built on a thread of its own. The thread hands the
+// graph over only while the pane still waits for it; otherwise it closes it there.
+struct PreviewOpening {
+    std::mutex mutex;
+    ClipPreview *pane = nullptr;  // null once the pane no longer waits
+    TPreview preview;
+    int result = 0;
+};
+
 namespace {
 
 const QString kRest = QStringLiteral("00:00:00");
@@ -108,6 +120,7 @@ ClipPreview::ClipPreview(TDM &dm, OperatorMessages &messages, std::function<QStr
 
 ClipPreview::~ClipPreview()
 {
+    abandonOpening();
     if (timer_)
         timer_->stop();
     preview_.PreviewClose();
@@ -130,6 +143,8 @@ void ClipPreview::showThumbnail()
 
 void ClipPreview::SB_PLAYClick()
 {
+    if (opening_)
+        return;  // it plays once open
     if (LabelYbTime->text() == kRest) {
         LabelLen->setText(kRest);
         const ClipRecord clip = dm_.ClipBase().currentClip();
@@ -139,22 +154,70 @@ void ClipPreview::SB_PLAYClick()
         if (file.isEmpty())
             return;
         ImagePre->hide();
-        const int r = preview_.OpenPreview(file, quintptr(PanelPreVid->winId()), VideoFormatIndex(clip.Videofmt));
-        if (r < 0)
-            messages_.warning(window(), QString(), LanguageText("PreviewOpenError").arg(r));
-        const int length = (r + 500) / 1000;  // a 2.97 s clip is 3 s long
-        TB_PrePos->setMaximum(std::max(length, 1));
-        TB_PrePos->setValue(0);
-        if (length <= 0) {
-            preview_.PreviewClose();
-            ImagePre->show();
-            return;
-        }
-        LabelLen->setText(FormatSeconds(length));
+        if (timer_)
+            timer_->stop();
+        preview_.PreviewClose();
+        auto opening = std::make_shared<PreviewOpening>();
+        opening->pane = this;
+        opening_ = opening;
+        const quintptr window = quintptr(PanelPreVid->winId());
+        const int format = VideoFormatIndex(clip.Videofmt);
+        std::thread([opening, file, window, format] {
+            TPreview preview;
+            const int result = preview.OpenPreview(file, window, format);
+            {
+                const std::lock_guard<std::mutex> lock(opening->mutex);
+                if (ClipPreview *pane = opening->pane) {
+                    opening->preview = std::move(preview);
+                    opening->result = result;
+                    QMetaObject::invokeMethod(
+                        pane, [pane, opening] { pane->previewOpened(opening); }, Qt::QueuedConnection);
+                    return;
+                }
+            }
+            preview.PreviewClose();
+        }).detach();
+        return;
     }
     preview_.PreviewRun();
     if (timer_)
         timer_->start();
+}
+
+void ClipPreview::previewOpened(const std::shared_ptr<PreviewOpening> &opening)
+{
+    if (opening != opening_) {
+        opening->preview.PreviewClose();
+        return;
+    }
+    opening_.reset();
+    preview_ = std::move(opening->preview);
+    const int r = opening->result;
+    if (r < 0)
+        messages_.warning(window(), QString(), LanguageText("PreviewOpenError").arg(r));
+    const int length = (r + 500) / 1000;  // a 2.97 s clip is 3 s long
+    TB_PrePos->setMaximum(std::max(length, 1));
+    TB_PrePos->setValue(0);
+    if (length <= 0) {
+        preview_.PreviewClose();
+        ImagePre->show();
+        return;
+    }
+    LabelLen->setText(FormatSeconds(length));
+    preview_.PreviewRun();
+    if (timer_)
+        timer_->start();
+}
+
+void ClipPreview::abandonOpening()
+{
+    if (!opening_)
+        return;
+    {
+        const std::lock_guard<std::mutex> lock(opening_->mutex);
+        opening_->pane = nullptr;
+    }
+    opening_.reset();
 }
 
 void ClipPreview::SB_PauseClick()
@@ -164,6 +227,7 @@ void ClipPreview::SB_PauseClick()
 
 void ClipPreview::SB_StopClick()
 {
+    abandonOpening();
     if (timer_)
         timer_->stop();
     preview_.PreviewClose();
@@ -191,6 +255,7 @@ void ClipPreview::TimerPreVideoTimer()
 
 void ClipPreview::ImagePreDrop(int clipId)
 {
+    abandonOpening();
     dm_.ClipBase().locate(clipId);
     LabelLen->setText(kRest);
     LabelYbTime->setText(kRest);

@@ -8,6 +8,7 @@
 #include "app/HdOutputForm.h"
 #include "app/OperatorMessages.h"
 #include "app/PanelCloner.h"
+#include "app/StationWatch.h"
 #include "controls/PanelStatusBar.h"
 #include "data/Configuration.h"
 #include "data/DateTimeText.h"
@@ -63,7 +64,12 @@ TR6400Form::TR6400Form(const StationServices &services)
     FormCreate();
 }
 
-TR6400Form::~TR6400Form() = default;
+TR6400Form::~TR6400Form()
+{
+    // A window opened after this one tells no channel that is gone.
+    if (core_ && services_.station->playout == core_.get())
+        services_.station->playout = nullptr;
+}
 
 QString TR6400Form::ProductName() const
 {
@@ -406,9 +412,8 @@ bool TR6400Form::FormCloseQuery()
             channels_[k].Player = nullptr;
             QThread::msleep(100);
         }
-        if (k < services_.station->channels.size())
-            services_.station->channels[k].PlayQueue = nullptr;
     }
+    services_.station->playout = nullptr;
     hdOutput_.reset();
     playSignal_->closeSerialPorts();
     services_.cardOverlay->freeAll();

@@ -23,6 +23,7 @@ class ManualListStore;
 class PlayoutCore;
 class SerialPlaySignal;
 class StationClock;
+class StationWatch;
 class TDSVodPlayer;
 class THDMIForm;
 class TMultilanguage;
@@ -122,6 +123,7 @@ private:
     std::unique_ptr<ChannelPagesView> pagesView_;
     std::unique_ptr<PlayoutCore> core_;
     std::unique_ptr<StationClock> stationClock_;
+    std::unique_ptr<StationWatch> stationWatch_;
     QDate rememberedDay_;
     bool shown_ = false;
     bool closed_ = false;

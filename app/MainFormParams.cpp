@@ -36,7 +36,7 @@ void TR6400Form::afterParametersConfirmed()
             engineItems.at(k)->setText(title);
     }
 
-    ReapplyLogos(station, core_->runningOverlays(), *services_.cardOverlay);
+    ReapplyLogos(station, core_->runningOverlays(), *services_.cardOverlay, *core_);
 
     const QStringList failedPorts = playSignal_->reopenSerialPorts();
     if (!failedPorts.isEmpty())

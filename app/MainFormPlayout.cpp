@@ -6,6 +6,7 @@
 #include "app/ClipPane.h"
 #include "app/MainForm.h"
 #include "app/OperatorMessages.h"
+#include "app/StationWatch.h"
 #include "app/TdmManualListStore.h"
 #include "app/VodChannelPlayer.h"
 #include "controls/PanelStatusBar.h"
@@ -68,8 +69,17 @@ void TR6400Form::buildPlayout()
             players.push_back(nullptr);
         }
     }
-    if (services_.dataModule && services_.dataModule->connected())
+    if (services_.dataModule && services_.dataModule->keepsPlaylists())
         listStore_ = std::make_unique<TdmManualListStore>(*services_.dataModule);
+    if (TDM *dm = services_.dataModule; dm && dm->onServer() && !channels_.empty() && channels_.front().StatusBar1) {
+        // The shared library's server: the first page says while it is away and when it is back.
+        PanelStatusBar *bar = channels_.front().StatusBar1;
+        if (!dm->connected())
+            bar->setPanelText(13, LanguageText("LibraryServerAway"));
+        connect(dm, &TDM::reachabilityChanged, this, [bar](bool reachable) {
+            bar->setPanelText(13, LanguageText(reachable ? "LibraryServerBack" : "LibraryServerAway"));
+        });
+    }
     pagesView_ = std::make_unique<ChannelPagesView>(this, *services_.messages, channels_, [this](int channel) {
         playSignal_->armSend(channel);
         TimerSend->start();
@@ -86,12 +96,12 @@ void TR6400Form::buildPlayout()
     core.outputSize = services_.monitors.value(1).size();
     core_ = std::make_unique<PlayoutCore>(core, players);
     pagesView_->setCore(core_.get());
+    station.playout = core_.get();
     if (services_.powerOff)
         stationClock_ = std::make_unique<StationClock>(station, *services_.powerOff, rememberedDay_);
 
     for (int k = 0; k < station.channelCount; ++k) {
         TPlayerProperty &record = station.channels[std::size_t(k)];
-        record.PlayQueue = &core_->channel(k).queue;
         core_->LoadManualList(k);
         if (record.PlayIndex >= 0 && record.PlayIndex < core_->channel(k).manual.count()) {
             core_->channel(k).manual.mark(record.PlayIndex, 3);
@@ -103,6 +113,14 @@ void TR6400Form::buildPlayout()
     }
 
     connect(TimerSchedule, &QTimer::timeout, this, &TR6400Form::TimerScheduleTimer);
+
+    std::vector<StationWatch::Channel> watched;
+    for (int k = 0; k < int(channels_.size()); ++k) {
+        const TChannelControls &c = channels_[std::size_t(k)];
+        SerialPort *port = k == 0 ? services_.playSignalPort1 : k == 1 ? services_.playSignalPort2 : nullptr;
+        watched.push_back({c.Player ? c.Player->PlayerNumber() : -1, port, c.PanelDupMain});
+    }
+    stationWatch_ = std::make_unique<StationWatch>(station, *core_, *services_.clock, watched, services_.statusBoard);
 }
 
 int TR6400Form::activeChannel() const

@@ -4,9 +4,9 @@
 #include "platform/OperatorMessages.h"
 
 ScheduleDesignerOpener StationScheduleDesigner(Station &station, const Clock &clock, TDM &dataModule,
-                                               OperatorMessages &messages)
+                                               OperatorMessages &messages, std::function<int(QDialog *)> runDialog)
 {
-    return [&station, &clock, &dataModule, &messages](QWidget *mainWindow, int channel, const ClipGridMenu &clipMenu) {
+    return [&station, &clock, &dataModule, &messages, runDialog](QWidget *mainWindow, int channel, const ClipGridMenu &clipMenu) {
         ScheduleDesignerServices designer;
         designer.station = &station;
         designer.clock = &clock;
@@ -15,6 +15,8 @@ ScheduleDesignerOpener StationScheduleDesigner(Station &station, const Clock &cl
             messages.warning(owner, caption, text);
         };
         designer.clipMenu = clipMenu;
+        if (runDialog)
+            designer.runDialog = runDialog;
         ShowScheduleDesigner(designer, channel, mainWindow);
     };
 }

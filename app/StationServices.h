@@ -19,13 +19,14 @@ class PowerOffStarter;
 class QWidget;
 class RunRecord;
 class SerialPort;
+class StatusBoard;
 class TDM;
 struct ClipLibraryServices;
 class TDSVodPlayer;
 struct Station;
 
-// Everything outside the main window that it works with. The program fills
-// this with the real station; tests fill it with fakes.
+// Everything outside the main window that it works with. StationWiring
+// builds it, for the program and for the tests, from the outside world given.
 struct StationServices {
     Station *station = nullptr;
     const Clock *clock = nullptr;
@@ -52,4 +53,5 @@ struct StationServices {
     std::function<void(QWidget *parent, int channel)> openOverlaySchedule;  // TDesignOsdForm
     std::function<std::unique_ptr<TDSVodPlayer>()> makePlayer;  // one per channel; none when empty
     RunRecord *runRecord = nullptr;             // the run's record; none: nothing is resumed after a crash
+    StatusBoard *statusBoard = nullptr;         // where the on-air watch publishes the status; none: not published
 };

@@ -1,21 +1,15 @@
 #include "app/MainForm.h"
 #include "app/OperatorMessages.h"
 #include "app/SplashForm.h"
-#include "app/StationLoudness.h"
-#include "app/StationDesigner.h"
+#include "app/StationWiring.h"
 #include "data/Station.h"
+#include "data/StationLibrary.h"
 #include "data/StationStartup.h"
 #include "data/TDM.h"
-#include "editors/ClipLibraryServices.h"
-#include "editors/ManageForm.h"
-#include "editors/ParamsForm.h"
 #include "editors/StationLogin.h"
 #include "i18n/LanguageFiles.h"
 #include "i18n/Multilanguage.h"
 #include "loudness/MeasureClip.h"
-#include "app/PanelCloner.h"
-#include "overlay/DesignOsdForm.h"
-#include "overlay/OsdSetForm.h"
 #include "overlay/TessimoCardOverlay.h"
 #include "overlay/VestraOverlayLibrary.h"
 #include "platform/AutostartEntry.h"
@@ -26,8 +20,12 @@
 #include "platform/ScreenSaverInhibitor.h"
 #include "platform/ServiceManager.h"
 #include "platform/SingleInstance.h"
+#include "platform/SystemJournal.h"
 #include "platform/TermiosSerialPort.h"
 #include "playout/AsRunLog.h"
+#include "watch/StationStatus.h"
+#include "webstatus/StatusPage.h"
+#include "webstatus/StatusServer.h"
 #include "playout/PlayoutCore.h"
 #include "playout/PowerOff.h"
 #include "playout/RunRecord.h"
@@ -150,7 +148,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(station.agent.SoftName);
 
     MessageBoxes messages;
-    TDM dataModule(station.paths.programDir + QStringLiteral("ClipBaseM.dat"));
+    TDM dataModule(StationLibrarySource(station));
     if (!dataModule.connected())
         messages.warning(&splash, station.agent.SoftName, LibraryFailureMessage(dataModule));
     TessimoCardOverlay cardOverlay;
@@ -158,87 +156,32 @@ int main(int argc, char **argv)
     TermiosSerialPort port1;
     TermiosSerialPort port2;
     QuietusStarter powerOff(station.paths.libraryDir + QStringLiteral("quietus"), station.paths.programDir);
-    StationServices services;
-    services.station = &station;
-    services.clock = &clock;
-    services.messages = &messages;
-    services.cardOverlay = &cardOverlay;
-    services.overlayLibrary = &overlayLibrary;
-    services.playSignalPort1 = &port1;
-    services.playSignalPort2 = &port2;
-    services.monitors = monitorRects();
-    services.openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
-    services.keepDisplayAwake = InhibitScreenSaver;
-    services.powerOff = &powerOff;
-    services.dataModule = &dataModule;
-    services.openUserManagement = [&](QWidget *parent) { ShowUserManagement(dataModule, messages, clock, parent, station.paths.programDir); };
-    ClipLibraryServices clipLibrary = StationClipLibrary(dataModule, messages, station.paths.programDir, station.params.PlayMode);
-    services.openClipLibrary = [&](QWidget *parent) { ShowClipLibrary(clipLibrary, parent); };
-    services.clipLibrary = &clipLibrary;
-    // Clips measured for loudness play at their channel's target; the rest are measured in the background.
-    StationLoudness loudness(dataModule, station, [](const QString &file, const std::atomic<bool> *cancel) {
-        return MeasureClip(file, cancel);
-    });
-    clipLibrary.loudnessSettings = [&station] {
-        return station.channels.empty() ? LoudnessSettings{} : station.channels.front().Loudness;
-    };
+    StationOutside outside;
+    outside.station = &station;
+    outside.clock = &clock;
+    outside.messages = &messages;
+    outside.cardOverlay = &cardOverlay;
+    outside.overlayLibrary = &overlayLibrary;
+    outside.playSignalPort1 = &port1;
+    outside.playSignalPort2 = &port2;
+    outside.portDevice = [&port1](const QString &name) { return port1.devicePath(name); };
+    outside.monitors = monitorRects();
+    outside.openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    outside.keepDisplayAwake = InhibitScreenSaver;
     const AutostartEntry autostart(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
                                    AutostartEntry::DefaultFolder(), StationEnvironment());
-    services.openParameters = [&](QWidget *parent) {
-        ParamsFormServices params;
-        params.station = &station;
-        params.dataModule = &dataModule;
-        params.startupShortcut = [&autostart](int action) { return StartupShortcut(autostart, action); };
-        params.warn = [&messages](QWidget *w, const QString &caption, const QString &text) { messages.warning(w, caption, text); };
-        params.portDevice = [&port1](const QString &name) { return port1.devicePath(name); };
-        const bool changed = ShowParamsForm(params, parent);
-        if (changed)
-            loudness.takeSettings();
-        return changed;
-    };
-    services.openOverlaySettings = [&](QWidget *parent, int channel, bool hdOutput, const std::vector<int> &driverStates) {
-        OsdSetContext context;
-        context.station = &station;
-        context.card = &cardOverlay;
-        context.hdOutput = hdOutput ? &overlayLibrary : nullptr;
-        context.messages = &messages;
-        context.driverStates = driverStates;
-        context.currentChannel = channel;
-        context.english = InterfaceIsEnglish(station.paths.programDir);
-        context.clonePanel = [](QWidget *designed) { return CloneChannelPanel(designed, BuildOsdPanel); };
-        TOsdSetForm(context, parent).exec();
-    };
-    services.openOverlaySchedule = [&](QWidget *parent, int channel) {
-        OsdDesignContext context;
-        context.station = &station;
-        context.messages = &messages;
-        context.now = [&clock] { return clock.now(); };
-        context.currentChannel = channel;
-        context.english = InterfaceIsEnglish(station.paths.programDir);
-        TDesignOsdForm designer(context, parent);
-        const QRect main = parent->frameGeometry();
-        designer.setGeometry(main.left(), main.top(), main.width(), main.height() - 28);
-        designer.exec();
-    };
-    services.makePlayer = [&loudness, channel = 0]() mutable {
-        auto player = std::make_unique<TDSVodPlayer>();
-        player->setAudioGainFor([&table = loudness.table(), k = channel++](const QString &file) {
-            return table.gainFor(k, file).db;
-        });
-        return player;
-    };
-    services.openScheduleDesigner = StationScheduleDesigner(station, clock, dataModule, messages);
-    services.runRecord = &runRecord;
+    outside.startupShortcut = [&autostart](int action) { return StartupShortcut(autostart, action); };
+    outside.powerOff = &powerOff;
+    outside.dataModule = &dataModule;
+    outside.makePlayer = [] { return std::make_unique<TDSVodPlayer>(); };
+    outside.measureLoudness = [](const QString &file, const std::atomic<bool> *cancel) { return MeasureClip(file, cancel); };
+    outside.runRecord = &runRecord;
+    StatusBoard statusBoard;
+    outside.statusBoard = &statusBoard;
+    StationWiring wiring(outside);
 
-    TR6400Form form(services);
-    loudness.setAirTimes([&form] { return UpcomingAirTimes(form.playout(), QDateTime::currentDateTime()); });
-    loudness.start();
-    clipLibrary.clipEdited = [&form](const ClipRecord &clip) {
-        form.playout().ApplyClipEdit(clip.ClipID, clip.Balance, clip.ClipOsd);
-    };
-    form.setLoginPrompt(MakeLoginPrompt(dataModule, messages, clock,
-                                        [&station] { return InterfaceIsEnglish(station.paths.programDir); },
-                                        station.paths.programDir));
+    TR6400Form form(wiring.services());
+    wiring.attach(form);
     closeStartWindows.stop();
     if (closeBeforeWindow) {
         form.closeOnRequest();
@@ -260,6 +203,31 @@ int main(int argc, char **argv)
     ServiceNotifier serviceManager;
     QObject::connect(&form, &TR6400Form::firstShown, &serviceManager, &ServiceNotifier::notifyReady);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &serviceManager, &ServiceNotifier::notifyStopping);
+
+    // The status server, when configured; settings it cannot start with are
+    // told to the operator and the journal, and the station runs on without it.
+    std::unique_ptr<StatusServer> statusServer;
+    if (const HttpSettings http = ReadHttpSettings(ProfileFile(station.paths.configFile())); http.enabled()) {
+        Station logs;
+        logs.paths = station.paths;
+        StatusSources sources;
+        sources.board = &statusBoard;
+        sources.channelCount = station.channelCount;
+        sources.picture = [&statusBoard](int channel) {
+            const auto status = statusBoard.latest();
+            return channel < int(status->channels.size()) ? status->channels[std::size_t(channel)].picture : QImage();
+        };
+        sources.asRunFile = [logs](int channel, const QDate &day) { return AsRunFileName(logs, channel, day); };
+        sources.page = StatusPageHtml();
+        statusServer = std::make_unique<StatusServer>(http, sources);
+        if (const QString problem = statusServer->start(); !problem.isEmpty()) {
+            statusServer.reset();
+            JournalWarning(problem);
+            QTimer::singleShot(0, &form, [&messages, &form, &station, problem] {
+                messages.warning(&form, station.agent.SoftName, problem);
+            });
+        }
+    }
 
     splash.dismiss();
     form.show();

@@ -2,10 +2,16 @@
 // browsing rows, switching the type filter, searching as the operator types,
 // the name check, the play count, and loading a 1,000-entry manual playlist.
 // Prints one line per figure.
+//   clip_library_bench                    the embedded library file
+//   clip_library_bench postgresql://...   an empty database on a server, and
+//       then the time from a change on one station to its appearance in the
+//       grid of another (bench/clip-library-server.sh runs both on a
+//       throw-away server)
 #include "data/TDM.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 
@@ -35,16 +41,79 @@ void print(const char *what, double ms)
     std::printf("%-58s %10.3f ms\n", what, ms);
 }
 
+// Milliseconds until station b's grid shows what a change on station a did.
+double untilSeen(const std::function<bool()> &seen)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!seen()) {
+        if (timer.elapsed() > 10000)
+            return -1;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QThread::usleep(100);
+    }
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void latencies(const LibrarySource &source)
+{
+    LibrarySource other = source;
+    other.stationId = QStringLiteral("bench-b");
+    TDM a(source);
+    TDM b(other);
+    std::vector<double> adds;
+    std::vector<double> edits;
+    for (int i = 0; i < 20; ++i) {
+        ClipRecord clip;
+        clip.ClipName = QStringLiteral("latency %1").arg(i);
+        clip.ClipType = kTypes[0];
+        const std::optional<int> id = a.InsertClip(clip);
+        if (!id)
+            continue;
+        adds.push_back(untilSeen([&] { return b.ClipBase().model()->rowOfClip(*id) >= 0; }));
+        a.ClipBase().refresh();
+        a.ClipBase().locate(*id);
+        clip = a.ClipBase().currentClip();
+        clip.ClipOsd = QStringLiteral("edited %1").arg(i);
+        a.UpdateClip(clip);
+        edits.push_back(untilSeen([&] {
+            const int row = b.ClipBase().model()->rowOfClip(*id);
+            return row >= 0 && b.ClipBase().clipAt(row).ClipOsd == clip.ClipOsd;
+        }));
+    }
+    auto report = [](const char *what, std::vector<double> ms) {
+        std::sort(ms.begin(), ms.end());
+        char line[128];
+        std::snprintf(line, sizeof line, "%s, median of %zu", what, ms.size());
+        print(line, ms.empty() ? -1 : ms[ms.size() / 2]);
+        std::snprintf(line, sizeof line, "%s, worst", what);
+        print(line, ms.empty() ? -1 : ms.back());
+    };
+    report("a clip added on one station, seen in another's grid", adds);
+    report("a clip edited on one station, seen in another's grid", edits);
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("ClipBaseM.dat"));
+    LibrarySource source;
+    source.file = dir.filePath(QStringLiteral("ClipBaseM.dat"));
+    if (argc > 1) {
+        const LibraryAddress address = ParseLibraryAddress(QString::fromLocal8Bit(argv[1]));
+        if (!address.server) {
+            std::fprintf(stderr, "usage: clip_library_bench [postgresql://user@host:port/empty-database]\n");
+            return 2;
+        }
+        source.server = address.server;
+        source.stationId = QStringLiteral("bench-a");
+    }
+    std::printf("%s\n", source.server ? "library on a PostgreSQL server" : "embedded library file");
 
     {
-        TDM dm(file);
+        TDM dm(source);
         if (!dm.connected()) {
             std::fprintf(stderr, "cannot create the library: %s\n", qPrintable(dm.lastError()));
             return 1;
@@ -81,7 +150,7 @@ int main(int argc, char **argv)
 
     std::unique_ptr<TDM> dm;
     print("opening the library with its browsing rows (first page read)", meanMs(1, [&](int) {
-              dm = std::make_unique<TDM>(file);
+              dm = std::make_unique<TDM>(source);
               dm->ClipBase().clipAt(0);
           }));
     TClipBase &base = dm->ClipBase();
@@ -157,5 +226,9 @@ int main(int argc, char **argv)
     std::size_t rows = 0;
     print("loading a 1,000-entry manual playlist", meanMs(50, [&](int) { rows = dm->ManualListRows(0)->size(); }));
     std::printf("(%d of 2000 names found, playlist rows %zu)\n", found, rows);
+    if (source.server) {
+        dm.reset();
+        latencies(source);
+    }
     return 0;
 }

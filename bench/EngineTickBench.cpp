@@ -66,8 +66,6 @@ void EngineTick(benchmark::State &state)
             osd.push_back(e);
         }
         SaveOsdSchedule(osd, ScheduleFileName(station, c, 0, 0, true, ".osd", start.date()));
-        station.channels[std::size_t(c)].ScheduleChanged = true;
-        station.channels[std::size_t(c)].OsdScheduleChanged = true;
         station.channels[std::size_t(c)].AutoSchedule = true;
         station.channels[std::size_t(c)].ScheduleActive = true;
         station.channels[std::size_t(c)].PlayState = 1;
@@ -93,6 +91,10 @@ void EngineTick(benchmark::State &state)
         services.outputSize = QSize(1920, 1080);
     }
     PlayoutCore core(services, raw);
+    for (int c = 0; c < channels; ++c) {
+        core.scheduleSaved(c);
+        core.overlayScheduleSaved(c);
+    }
     core.Tick();  // loads the schedules
 
     for (auto _ : state) {

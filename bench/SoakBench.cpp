@@ -5,7 +5,8 @@
 // must fail without stopping the channel. The crawl gets a new text every
 // minute; every clip brings its corner caption; the logo stays up.
 // Prints resident memory and open file descriptors at the start and the end
-// (and every ten minutes), clips started, clips failed and missed starts.
+// (and every ten minutes), clips started, clips failed and missed starts, and
+// the alarms the on-air watch raised over ordinary clips (none is right).
 //   scripts/virtual-display.sh -- build/bench/soak_bench [minutes, default 10]
 #include "BenchPlayout.h"
 #include "MediaFixtures.h"
@@ -16,6 +17,9 @@
 #include "overlay/VestraOverlayLibrary.h"
 #include "platform/Clock.h"
 #include "player/DSVodPlayer.h"
+#include "player/OutputTap.h"
+#include "watch/OutputWatch.h"
+#include "watch/WatchClock.h"
 
 #include <QApplication>
 #include <QDir>
@@ -151,6 +155,8 @@ int main(int argc, char **argv)
     TDSVodPlayer player;
     player.setHdmiHandle(qint64(output.winId()));
     player.InitDevice();
+    auto watch = std::make_shared<OutputWatch>();
+    WatchPlayerOutput(player.PlayerNumber(), watch);
     VodChannelPlayer vodPlayer(player);
     CountingPlayer channelPlayer(vodPlayer);
     VestraOverlayLibrary overlay;
@@ -184,6 +190,8 @@ int main(int argc, char **argv)
         if (now >= nextTick) {
             core.Tick();
             nextTick = nextTick.addMSecs(100);
+            const TPlayerProperty &rec = core.record(0);
+            watch->evaluate(WatchClockMs(), rec.AutoSchedule && rec.PlayState == 1 && core.channel(0).onAir.has_value());
         }
         if (now >= nextCrawl) {
             overlay.SetScrollTextOSDRm(1, QStringLiteral("Soak run crawl text number %1 · 滚动字幕").arg(++crawls), 1, 4);
@@ -225,6 +233,12 @@ int main(int argc, char **argv)
     std::printf("clips failed: %d (%d corrupt files in the schedule)\n", channelPlayer.failed, expectedFailures);
     std::printf("missed starts (first frame later than %d ms after the set time, or never): %d of %zu\n", kMissedAfterMs,
                 missed, setTimes.size());
+    std::printf("on-air watch alarms over ordinary clips: black %llu, freeze %llu, silence %llu, stall %llu\n",
+                static_cast<unsigned long long>(watch->raisedCount(WatchKind::Black)),
+                static_cast<unsigned long long>(watch->raisedCount(WatchKind::Freeze)),
+                static_cast<unsigned long long>(watch->raisedCount(WatchKind::Silence)),
+                static_cast<unsigned long long>(watch->raisedCount(WatchKind::Stall)));
+    WatchPlayerOutput(player.PlayerNumber(), nullptr);
     core.StopOverlays();
     return 0;
 }

@@ -5,11 +5,12 @@
 
 // The library's four tables: ClipLib, ClipTypes, ListClip, Operator.
 
-// The columns of ClipLib in table order; the browsing dataset and every clip query read them in this order.
+// The columns of ClipLib in table order, then RowVersion; the browsing dataset
+// and every clip query read them in this order.
 QString ClipLibColumns();
 
-// Creates the tables (and their indexes) the file does not hold yet; existing
-// tables and rows are left as they are. False with the error when it fails.
+// Brings the library's tables to this program's version (see
+// LibraryMigrations.h); existing rows stay. False with the error when it fails.
 bool CreateLibraryTables(QSqlDatabase &db, QString &error);
 
 // True when the file is missing, empty (SQLite makes a new database of it) or

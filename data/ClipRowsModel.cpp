@@ -1,6 +1,7 @@
 #include "data/ClipRowsModel.h"
 
 #include "data/ClipDatabaseSchema.h"
+#include "data/LibraryMigrations.h"
 #include "data/LoudnessColumns.h"
 
 #include <QSqlError>
@@ -33,6 +34,7 @@ ClipRecord clipFrom(const QSqlQuery &query)
     c.PaiHang = query.value(13).toInt();
     c.Balance = query.value(14).toInt();
     c.loudness = LoudnessFrom(query, 15);
+    c.RowVersion = query.value(15 + kLoudnessColumnCount).toInt();
     return c;
 }
 
@@ -86,7 +88,7 @@ bool ClipRowsModel::select(const ClipQuery &wanted, QString &error)
         query.setForwardOnly(true);
         query.prepare(QStringLiteral("SELECT ClipID FROM ClipLib%1 ORDER BY %2")
                           .arg(wanted.filtered ? QStringLiteral(" WHERE ClipType = ?") : QString(),
-                               wanted.byId ? QStringLiteral("ClipID") : QStringLiteral("ClipName, ClipID")));
+                               wanted.byId ? QStringLiteral("ClipID") : NameOrder(db_) + QStringLiteral(", ClipID")));
         if (wanted.filtered)
             query.addBindValue(wanted.type);
         ok = query.exec();

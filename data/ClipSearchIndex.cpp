@@ -1,5 +1,7 @@
 #include "data/ClipSearchIndex.h"
 
+#include "data/LibraryMigrations.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -9,7 +11,7 @@ bool ClipSearchIndex::load(QSqlDatabase db, QString &error)
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT ClipID, ClipType, ClipName, Singer_Role, CN_PY, SR_PY FROM ClipLib "
-                                   "ORDER BY ClipName, ClipID"))) {
+                                   "ORDER BY %1, ClipID").arg(NameOrder(db)))) {
         error = query.lastError().text();
         return false;
     }

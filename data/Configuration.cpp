@@ -126,6 +126,7 @@ void LoadConfiguration(Station &station, const QDateTime &now)
     TParameterInfo &params = station.params;
     params.ShieldkeyFlag = ini.readBool(kCommon, QStringLiteral("ShieldkeyFlag"), false);
     params.ScheduleClean = ini.readBool(kCommon, QStringLiteral("ScheduleClean"), false);
+    params.Database = ini.readString(kCommon, QStringLiteral("Database"), QString()).trimmed();
     params.PlayMode = 1;
     params.Popedom = -1;
 
@@ -166,6 +167,8 @@ void WriteStationSettings(ProfileFile &ini, const Station &station)
     ini.writeBool(kCommon, QStringLiteral("ShieldkeyFlag"), station.params.ShieldkeyFlag);
     ini.writeBool(kCommon, QStringLiteral("ScheduleClean"), station.params.ScheduleClean);
     ini.writeInteger(kCommon, QStringLiteral("PlayMode"), station.params.PlayMode);
+    if (!station.params.Database.isEmpty() || !ini.readString(kCommon, QStringLiteral("Database"), QString()).isEmpty())
+        ini.writeString(kCommon, QStringLiteral("Database"), station.params.Database);
 
     ini.eraseSection(kShare);
     for (const QString &path : station.searchPaths)

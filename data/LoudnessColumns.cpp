@@ -1,8 +1,6 @@
 #include "data/LoudnessColumns.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
-#include <QSet>
 
 namespace {
 
@@ -17,31 +15,6 @@ std::optional<double> realFrom(const QVariant &value)
 }
 
 }  // namespace
-
-bool AddLoudnessColumns(QSqlDatabase &db, QString &error)
-{
-    QSet<QString> present;
-    QSqlQuery info(db);
-    if (!info.exec(QStringLiteral("PRAGMA table_info(ClipLib)"))) {
-        error = info.lastError().text();
-        return false;
-    }
-    while (info.next())
-        present.insert(info.value(1).toString().toLower());
-    info = QSqlQuery();
-    const char *columns[][2] = {{"Loudness", "REAL"}, {"LoudnessRange", "REAL"}, {"TruePeak", "REAL"}, {"LoudnessNotes", "INTEGER"}};
-    for (const auto &column : columns) {
-        if (present.contains(QString::fromLatin1(column[0]).toLower()))
-            continue;
-        QSqlQuery add(db);
-        if (!add.exec(QStringLiteral("ALTER TABLE ClipLib ADD COLUMN %1 %2")
-                          .arg(QLatin1String(column[0]), QLatin1String(column[1])))) {
-            error = add.lastError().text();
-            return false;
-        }
-    }
-    return true;
-}
 
 QString LoudnessColumnList()
 {

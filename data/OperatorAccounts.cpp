@@ -1,6 +1,7 @@
 #include "data/OperatorAccounts.h"
 
 #include "data/DateTimeText.h"
+#include "data/LibraryMigrations.h"
 #include "data/PasswordHash.h"
 #include "data/TDM.h"
 
@@ -60,7 +61,7 @@ std::optional<bool> OperatorAccounts::nameTaken(const QString &userName, QString
         return std::nullopt;
     }
     QSqlQuery query(dm_.connection());
-    query.prepare(QStringLiteral("SELECT 1 FROM Operator WHERE UserName = ? COLLATE NOCASE LIMIT 1"));
+    query.prepare(QStringLiteral("SELECT 1 FROM Operator WHERE %1 LIMIT 1").arg(NoCaseEquals(dm_.connection(), QStringLiteral("UserName"))));
     query.addBindValue(userName);
     if (!query.exec()) {
         error = query.lastError().text();

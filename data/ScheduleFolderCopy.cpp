@@ -20,7 +20,8 @@ QStringList scheduleFiles(const QDir &dir, const QString &ext)
 
 }  // namespace
 
-ScheduleFolderCopy CopyScheduleFolder(const QString &sourceDir, const QString &targetDir, const QString &ext)
+ScheduleFolderCopy CopyScheduleFolder(const QString &sourceDir, const QString &targetDir, const QString &ext,
+                                      const std::function<void(int done, int total)> &progress)
 {
     ScheduleFolderCopy report;
     const QDir from(sourceDir);
@@ -30,6 +31,8 @@ ScheduleFolderCopy CopyScheduleFolder(const QString &sourceDir, const QString &t
     for (const QString &name : names) {
         const QString target = to.filePath(name);
         (folder && CopyFileAtomically(from.filePath(name), target) ? report.written : report.failed) << target;
+        if (progress)
+            progress(int(report.written.size() + report.failed.size()), int(names.size()));
     }
     if (!report.failed.isEmpty())
         return report;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // What a copy of one channel's schedule folder onto another's did.
 struct ScheduleFolderCopy {
     QStringList written;  // target files, in name order
@@ -15,4 +17,6 @@ struct ScheduleFolderCopy {
 // fails half-way leaves the target every day it had. Other files of either
 // folder (the as-run logs of old versions, anything an operator keeps there)
 // are neither copied nor removed.
-ScheduleFolderCopy CopyScheduleFolder(const QString &sourceDir, const QString &targetDir, const QString &ext);
+// progress hears after each file how many of how many were copied.
+ScheduleFolderCopy CopyScheduleFolder(const QString &sourceDir, const QString &targetDir, const QString &ext,
+                                      const std::function<void(int done, int total)> &progress = {});

@@ -2,6 +2,8 @@
 
 #include "data/StationRecords.h"
 
+class ChannelCommands;
+
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +38,7 @@ struct Station {
     QStringList searchPaths;
     QStringList serialPorts;
     QString osdIniPath;
+    ChannelCommands *playout = nullptr;  // the running channels; none: no channel runs
 };
 
 Station &TheStation();

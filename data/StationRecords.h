@@ -24,8 +24,6 @@ struct TPlayerProperty {
     bool AutoSchedule = false;
     bool StartUp = false;                       // StartUp
     bool ScheduleStarted = false;
-    bool OsdScheduleChanged = false;
-    bool ScheduleChanged = false;
     QString Title;                              // Title
     std::int32_t ResumeEntry = -1;
     std::int32_t CurrentEntry = -1;
@@ -34,7 +32,6 @@ struct TPlayerProperty {
     QString ScheduleDir;
     QString OsdDir;
     QString ScheduleDate;
-    QStringList *PlayQueue = nullptr;           // owned by the main window
     std::vector<TScheduleGroup> TimedStarts;
     bool ScheduleActive = false;
     QString ClipOsd;
@@ -45,7 +42,6 @@ struct TPlayerProperty {
     std::int32_t ADY = 10;                      // ADY
     std::int32_t OsdLogoX = 15;                 // OsdLogoX
     std::int32_t OsdLogoY = 25;                 // OsdLogoY
-    QString LastScrollText;
     QString FontName;                           // FontName
     QString OsdText;
     QString Content;                            // Content
@@ -60,7 +56,6 @@ struct TPlayerProperty {
     bool TimeShowing = false;
     bool VisibleText = true;                    // VisibleText
     bool VisibleAdImg = true;                   // VisibleAdImg
-    bool OsdDirty = false;
     std::int32_t ScrollRepeats = 0;
     std::int32_t FontSize = 25;                 // FontSize
     std::int32_t ADImageWidth = 0;              // ADImageWidth
@@ -93,6 +88,7 @@ struct TParameterInfo {
     QString AutoPassword;
     std::int32_t PlayMode = 1;      // 0 decoder card output, 1 HD output
     std::int32_t Popedom = -1;      // -1 nobody logged in, 0 operator, 1 super user
+    QString Database;               // empty: the library file; else a shared server (LibraryLocation.h)
 };
 
 // The station's branding, read once at start-up.

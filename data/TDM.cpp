@@ -1,6 +1,7 @@
 #include "data/TDM.h"
 
 #include "data/ClipDatabaseSchema.h"
+#include "data/LibraryMigrations.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -30,23 +31,40 @@ void keepToOwner(const QString &file)
 
 }  // namespace
 
-TDM::TDM(const QString &databaseFile, QObject *parent)
+TDM::TDM(const QString &databaseFile, QObject *parent) : TDM(LibrarySource{databaseFile, {}, LibraryAddressProblem::None, {}, {}, {}}, parent) {}
+
+TDM::TDM(const LibrarySource &source, QObject *parent)
     : QObject(parent),
-      databaseFile_(databaseFile),
-      connectionName_(QStringLiteral("ClipBase-%1").arg(quintptr(this), 0, 16))
+      source_(source),
+      databaseFile_(source.server ? LibraryAddressText(*source.server) : source.file),
+      connectionName_(QStringLiteral("ClipBase-%1").arg(quintptr(this), 0, 16)),
+      // A station that asked for a server keeps its copy even when the address is not understood.
+      localCopy_(source.server || source.addressProblem != LibraryAddressProblem::None ? source.localCopyFile : QString())
 {
+    // Bound as it is: a null text would reach the database as NULL.
+    if (source_.stationId.isNull())
+        source_.stationId = QStringLiteral("");
+    reconnect_.setInterval(3000);
+    connect(&reconnect_, &QTimer::timeout, this, &TDM::tryReconnect);
+    // An idle station learns of a lost server from this probe, not only from a failed edit.
+    watch_.setInterval(2000);
+    connect(&watch_, &QTimer::timeout, this, &TDM::checkConnection);
+    // Notifications come in bursts (a bulk add): one refresh answers the burst.
+    notified_.setSingleShot(true);
+    notified_.setInterval(150);
+    connect(&notified_, &QTimer::timeout, this, &TDM::applyNotifications);
+
     open();
     clipBase_ = new TClipBase(connection(), this);
     connect(clipBase_, &TClipBase::currentChanged, this, &TDM::loadThumbnail);
-    if (connected_) {
-        ClipTypes = LoadClipTypes();
-        if (!clipBase_->open())
-            lastError_ = clipBase_->lastError();
-    }
+    if (connected_)
+        loadLibrary();
 }
 
 TDM::~TDM()
 {
+    reconnect_.stop();
+    watch_.stop();
     clipBase_->close();
     delete clipBase_;
     clipBase_ = nullptr;
@@ -56,6 +74,19 @@ TDM::~TDM()
             db.close();
     }
     QSqlDatabase::removeDatabase(connectionName_);
+}
+
+void TDM::loadLibrary()
+{
+    ClipTypes = LoadClipTypes();
+    if (!clipBase_->open())
+        lastError_ = clipBase_->lastError();
+}
+
+void TDM::setReconnectInterval(int ms)
+{
+    reconnect_.setInterval(ms);
+    watch_.setInterval(ms);
 }
 
 QSqlDatabase TDM::connection() const
@@ -70,6 +101,16 @@ QString TDM::MediaFileFilter()
 
 void TDM::open()
 {
+    if ((source_.addressProblem != LibraryAddressProblem::None)) {
+        QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName_);
+        openFailure_ = LibraryOpenFailure::BadAddress;
+        lastError_ = QStringLiteral("the database address is not understood");
+        return;
+    }
+    if (source_.server) {
+        openServer();
+        return;
+    }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName_);
     if (!MayOpenAsLibrary(databaseFile_)) {
         openFailure_ = LibraryOpenFailure::NotADatabase;
@@ -96,8 +137,8 @@ void TDM::open()
     }
     probe = QSqlQuery();
     QString error;
-    if (!CreateLibraryTables(db, error)) {
-        openFailure_ = LibraryOpenFailure::CannotOpen;
+    if (const MigrationOutcome outcome = MigrateLibrary(db, error); outcome != MigrationOutcome::Done) {
+        openFailure_ = outcome == MigrationOutcome::NewerSchema ? LibraryOpenFailure::NewerSchema : LibraryOpenFailure::CannotOpen;
         lastError_ = error;
         db.close();
         return;
@@ -108,7 +149,24 @@ void TDM::open()
 bool TDM::fail(const QString &error)
 {
     lastError_ = error;
+    refusal_ = LibraryRefusal::None;
+    if (source_.server && connected_)
+        checkConnection();
     return false;
+}
+
+bool TDM::refuse(LibraryRefusal why, const QString &error)
+{
+    lastError_ = error;
+    refusal_ = why;
+    return false;
+}
+
+bool TDM::notConnected()
+{
+    if (source_.server && !(source_.addressProblem != LibraryAddressProblem::None))
+        return refuse(LibraryRefusal::Unreachable, QStringLiteral("the clip library server cannot be reached"));
+    return refuse(LibraryRefusal::None, QStringLiteral("no clip library"));
 }
 
 void TDM::loadThumbnail()
@@ -141,9 +199,9 @@ QStringList TDM::LoadClipTypes()
 bool TDM::ClipNameExists(const QString &name)
 {
     if (!connected_)
-        return fail(QStringLiteral("no clip library"));
+        return notConnected();
     QSqlQuery query(connection());
-    query.prepare(QStringLiteral("SELECT 1 FROM ClipLib WHERE ClipName = ? COLLATE NOCASE LIMIT 1"));
+    query.prepare(QStringLiteral("SELECT 1 FROM ClipLib WHERE %1 LIMIT 1").arg(NoCaseEquals(connection(), QStringLiteral("ClipName"))));
     query.addBindValue(name);
     if (!query.exec())
         return fail(query.lastError().text());
@@ -152,13 +210,21 @@ bool TDM::ClipNameExists(const QString &name)
 
 void TDM::AddRanking(int clipId)
 {
-    if (clipId < 0 || !connected_)
+    if (clipId < 0)
         return;
+    if (!connected_) {
+        if (localCopy_.enabled())
+            localCopy_.countPlay(clipId);
+        return;
+    }
     QSqlQuery query(connection());
     query.prepare(QStringLiteral("UPDATE ClipLib SET PaiHang = PaiHang + 1 WHERE ClipID = ?"));
     query.addBindValue(clipId);
     if (!query.exec()) {
         fail(query.lastError().text());
+        // The server went away: the play is counted when it is back.
+        if (!connected_ && localCopy_.enabled())
+            localCopy_.countPlay(clipId);
         return;
     }
     clipBase_->refreshClip(clipId);
@@ -166,8 +232,10 @@ void TDM::AddRanking(int clipId)
 
 int TDM::ClipTypeCommand(int op, const QString &name, const QString &newName)
 {
-    if (!connected_)
+    if (!connected_) {
+        notConnected();
         return -1;
+    }
     QSqlDatabase db = connection();
     QSqlQuery query(db);
     auto run = [&](const QString &statement, const QStringList &values) {

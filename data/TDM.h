@@ -2,11 +2,14 @@
 
 #include "data/ClipBase.h"
 #include "data/ClipRecord.h"
+#include "data/LibraryLocalCopy.h"
+#include "data/LibraryLocation.h"
 
 #include <QImage>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QStringList>
+#include <QTimer>
 
 #include <optional>
 #include <vector>
@@ -16,6 +19,30 @@ enum class LibraryOpenFailure {
     None,
     NotADatabase,   // the file holds something else; it is left untouched
     CannotOpen,     // the database layer refused it (permissions, damage, locked)
+    BadAddress,     // the Database text of Mult_Hd.ini is not a server address
+    Unreachable,    // the server did not answer; the station keeps trying
+    LoginRefused,   // the server refused the user
+    Foreign,        // the server database holds another application's tables
+    OldServer,      // the server is older than the oldest supported version
+    NewerSchema,    // the library was made by a newer program
+};
+
+// Where the data module finds its library.
+struct LibrarySource {
+    QString file;                          // the embedded library file, used when there is no server
+    std::optional<LibraryServer> server;   // a library shared by several stations
+    LibraryAddressProblem addressProblem = LibraryAddressProblem::None;  // the server asked for, in words not understood
+    QString addressText;                   // the words, for messages
+    QString stationId;                     // this station's identity in a shared library
+    QString localCopyFile;                 // what playout needs while the server is away; empty: none
+};
+
+// Why a change was not made, beyond the database's own message.
+enum class LibraryRefusal {
+    None,
+    DuplicateName,      // another clip has the name (letter case aside)
+    ChangedElsewhere,   // the clip was changed or deleted since it was read
+    Unreachable,        // the server cannot be reached
 };
 
 // TDM, the data module: the one connection to the clip library
@@ -29,6 +56,7 @@ class TDM : public QObject {
     Q_OBJECT
 public:
     explicit TDM(const QString &databaseFile, QObject *parent = nullptr);
+    explicit TDM(const LibrarySource &source, QObject *parent = nullptr);
     ~TDM() override;
     TDM(const TDM &) = delete;
     TDM &operator=(const TDM &) = delete;
@@ -36,6 +64,16 @@ public:
     bool connected() const { return connected_; }
     const QString &databaseFile() const { return databaseFile_; }
     LibraryOpenFailure openFailure() const { return openFailure_; }
+    // The library is on a server shared with other stations.
+    bool onServer() const { return source_.server.has_value(); }
+    const LibrarySource &source() const { return source_; }
+    // Why the last failed change failed, when it was not the database's own error.
+    LibraryRefusal lastRefusal() const { return refusal_; }
+    // How often a station whose server went away tries again.
+    void setReconnectInterval(int ms);
+    // The manual playlists can be read and saved: from the library, or from
+    // the local copy while the shared library's server is away.
+    bool keepsPlaylists() const { return connected_ || localCopy_.enabled(); }
     // The database layer's message of the last failure (opening included).
     const QString &lastError() const { return lastError_; }
     QSqlDatabase connection() const;
@@ -55,6 +93,7 @@ public:
     // Letter case does not count (A to Z); a name differing in trailing spaces is another name.
     bool ClipNameExists(const QString &name);
     // Counts one more play of the clip and refreshes ClipBase; a negative id does nothing.
+    // While the server is away the play is kept in the local copy and counted on its return.
     void AddRanking(int clipId);
     // 0 add type name, 1 delete it, 2 rename it to newName: rows changed.
     // 3 replace every type by the lines of name, in order, in one transaction: -1.
@@ -76,8 +115,10 @@ public:
     bool UpdateClip(const ClipRecord &clip);
     bool DeleteClip(int clipId);
 
-    // Saved manual playlists (table ListClip) of channel k, in stored order;
-    // entries whose clip is gone are left out.
+    // Saved manual playlists (table ListClip) of this station's channel k, in
+    // stored order; entries whose clip is gone are left out. While the server
+    // is away, the lists come from and go to the local copy, and are written
+    // to the server when it is back.
     std::optional<std::vector<ManualListRow>> ManualListRows(int channel);
     // Replaces the channel's saved list, in one transaction.
     bool SaveManualList(int channel, const std::vector<ManualListItem> &items);
@@ -92,19 +133,52 @@ public:
     };
     // The clips not measured yet, or with loudness: every clip measured.
     std::optional<std::vector<ClipFile>> ClipFiles(bool measured);
-    // Stores a clip's measurement; its other columns stay as they are.
-    bool SetClipLoudness(int clipId, const ClipLoudness &loudness);
+    // Stores the measurement of a clip still unmeasured and still pointing at
+    // fileName (as stored); its other columns and its row version stay as they
+    // are. Refused as ChangedElsewhere when the clip was measured, pointed at
+    // another file or deleted since. Other stations see it as an edited row.
+    bool SetClipLoudness(int clipId, const QString &fileName, const ClipLoudness &loudness);
 
 signals:
     void thumbnailChanged(const QImage &picture);
+    // Another station changed the clip types or the operator accounts.
+    void clipTypesChanged();
+    void accountsChanged();
+    // The server went away (false) or came back (true).
+    void reachabilityChanged(bool reachable);
 
 private:
     void open();
+    void openServer();
+    void loadLibrary();
+    void onNotification(const QString &name, const QVariant &payload, bool fromSelf);
+    void applyNotifications();
+    // After a failed statement: a lost server connection takes the station off line.
+    void checkConnection();
+    void goOffline();
+    void tryReconnect();
+    bool refuse(LibraryRefusal why, const QString &error);
+    bool notConnected();
+    std::vector<ManualListRow> rowsOf(const std::vector<ManualListItem> &items) const;
+    bool saveListLocally(int channel, const std::vector<ManualListItem> &items);
+    std::optional<int> appendLocally(int channel, int clipId, int iconState);
+    // Writes what the local copy holds back for the server: lists and plays.
+    void flushLocalCopy();
     void loadThumbnail();
     bool fail(const QString &error);
 
+    LibrarySource source_;
     QString databaseFile_;
     QString connectionName_;
+    LibraryRefusal refusal_ = LibraryRefusal::None;
+    QTimer reconnect_;
+    QTimer watch_;
+    QTimer notified_;
+    bool clipSetChanged_ = false;
+    bool typesChanged_ = false;
+    bool accountsChanged_ = false;
+    std::vector<int> changedClips_;
+    LibraryLocalCopy localCopy_;
     bool connected_ = false;
     LibraryOpenFailure openFailure_ = LibraryOpenFailure::None;
     QString lastError_;

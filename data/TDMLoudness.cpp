@@ -8,7 +8,7 @@
 std::optional<std::vector<TDM::ClipFile>> TDM::ClipFiles(bool measured)
 {
     if (!connected_) {
-        fail(QStringLiteral("no clip library"));
+        notConnected();
         return std::nullopt;
     }
     QSqlQuery query(connection());
@@ -25,15 +25,23 @@ std::optional<std::vector<TDM::ClipFile>> TDM::ClipFiles(bool measured)
     return clips;
 }
 
-bool TDM::SetClipLoudness(int clipId, const ClipLoudness &loudness)
+// The row version stays: a measurement is no edit, and an operator's save of
+// the clip read before it must not look stale.
+bool TDM::SetClipLoudness(int clipId, const QString &fileName, const ClipLoudness &loudness)
 {
     if (!connected_)
-        return fail(QStringLiteral("no clip library"));
+        return notConnected();
     QSqlQuery query(connection());
     query.prepare(QStringLiteral("UPDATE ClipLib SET Loudness = ?, LoudnessRange = ?, TruePeak = ?, LoudnessNotes = ? "
-                                 "WHERE ClipID = ?"));
+                                 "WHERE ClipID = ? AND FileName = ? AND LoudnessNotes IS NULL"));
     for (const QVariant &value : LoudnessValues(loudness))
         query.addBindValue(value);
     query.addBindValue(clipId);
-    return query.exec() || fail(query.lastError().text());
+    query.addBindValue(fileName);
+    if (!query.exec())
+        return fail(query.lastError().text());
+    refusal_ = LibraryRefusal::None;
+    if (query.numRowsAffected() == 0)
+        return refuse(LibraryRefusal::ChangedElsewhere, QStringLiteral("the clip was measured, re-pointed or deleted meanwhile"));
+    return true;
 }

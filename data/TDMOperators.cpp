@@ -1,4 +1,5 @@
 // The data module's login operations over table Operator.
+#include "data/LibraryMigrations.h"
 #include "data/PasswordHash.h"
 #include "data/TDM.h"
 
@@ -17,7 +18,8 @@ struct Candidate {
 bool accountsNamed(QSqlDatabase db, const QString &user, std::vector<Candidate> &found, QString &error)
 {
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("SELECT rowid, PassWord, Popedom FROM Operator WHERE UserName = ? COLLATE NOCASE ORDER BY rowid"));
+    query.prepare(QStringLiteral("SELECT rowid, PassWord, Popedom FROM Operator WHERE %1 ORDER BY rowid")
+                      .arg(NoCaseEquals(db, QStringLiteral("UserName"))));
     query.addBindValue(user);
     if (!query.exec()) {
         error = query.lastError().text();
@@ -33,7 +35,7 @@ bool accountsNamed(QSqlDatabase db, const QString &user, std::vector<Candidate> 
 bool TDM::CheckLogin(const QString &user, const QString &password, int &rights)
 {
     if (!connected_)
-        return fail(QStringLiteral("no clip library"));
+        return notConnected();
     std::vector<Candidate> found;
     if (!accountsNamed(connection(), user, found, lastError_))
         return false;
@@ -49,7 +51,7 @@ bool TDM::CheckLogin(const QString &user, const QString &password, int &rights)
 bool TDM::SetAutoLogin(const QString &user, const QString &password, bool enable)
 {
     if (!connected_)
-        return fail(QStringLiteral("no clip library"));
+        return notConnected();
     QSqlDatabase db = connection();
     qint64 marked = -1;
     if (enable) {
@@ -93,7 +95,7 @@ bool TDM::SetAutoLogin(const QString &user, const QString &password, bool enable
 bool TDM::GetAutoLogin(QString &user, int &rights)
 {
     if (!connected_)
-        return fail(QStringLiteral("no clip library"));
+        return notConnected();
     QSqlQuery query(connection());
     if (!query.exec(QStringLiteral("SELECT UserName, Popedom FROM Operator WHERE isAuto <> 0 LIMIT 2")))
         return fail(query.lastError().text());

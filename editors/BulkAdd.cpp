@@ -68,7 +68,13 @@ BulkAddReport RunBulkAdd(QWidget *parent, TDM &dm, const ClipProber &probe, cons
             continue;
         }
         if (!dm.InsertClip(BulkAddedClip(file, type, measured, rules))) {
-            report.databaseError = dm.lastError();
+            // Another station sharing the library added the name meanwhile.
+            if (dm.lastRefusal() == LibraryRefusal::DuplicateName) {
+                report.refused << LanguageText("ClipNameTaken").arg(file, name);
+                continue;
+            }
+            report.databaseError = dm.lastRefusal() == LibraryRefusal::Unreachable ? LanguageText("LibraryUnreachable")
+                                                                                    : dm.lastError();
             break;
         }
         ++report.added;

@@ -231,6 +231,7 @@ void TClipManageForm::loadCurrentClip()
 {
     const ClipRecord clip = services_.dm->ClipBase().currentClip();
     clipId_ = clip.ClipID;
+    rowVersion_ = clip.RowVersion;
     if (clipId_ < 0)
         return;
     EditClipName->setText(clip.ClipName);
@@ -308,6 +309,7 @@ bool TClipManageForm::save()
     clip.PaiHang = 0;
     clip.Balance = CB_Balance->currentIndex();
     clip.loudness = loudness_;
+    clip.RowVersion = rowVersion_;
 
     bool saved = false;
     if (adding) {
@@ -319,12 +321,26 @@ bool TClipManageForm::save()
         }
     } else {
         saved = clipId_ >= 0 && dm.UpdateClip(clip);
-        if (saved)
+        if (saved) {
+            rowVersion_ = clip.RowVersion + 1;  // this save's own version: saving again is no stale edit
             dm.ClipBase().refresh();
+        }
     }
     if (!saved) {
-        services_.messages->warning(this, windowTitle(),
-                                    LanguageText("LibraryNotWritten").arg(dm.lastError()));
+        switch (dm.lastRefusal()) {
+        case LibraryRefusal::DuplicateName:
+            refuse(EditClipName, LanguageText("ClipNameExists"));
+            break;
+        case LibraryRefusal::ChangedElsewhere:
+            services_.messages->warning(this, windowTitle(), LanguageText("ClipChangedElsewhere"));
+            break;
+        case LibraryRefusal::Unreachable:
+            services_.messages->warning(this, windowTitle(), LanguageText("LibraryUnreachable"));
+            break;
+        case LibraryRefusal::None:
+            services_.messages->warning(this, windowTitle(), LanguageText("LibraryNotWritten").arg(dm.lastError()));
+            break;
+        }
         return false;
     }
 

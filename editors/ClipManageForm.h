@@ -68,6 +68,7 @@ private:
     ClipLibraryServices &services_;
     ClipEditorState state_;
     int clipId_ = -1;
+    int rowVersion_ = 0;  // of the clip as it was read; a save over a newer one is refused
     int length_ = 0;
     int frames_ = 0;
     QString format_;

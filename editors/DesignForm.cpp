@@ -2,6 +2,7 @@
 #include "i18n/LanguageTexts.h"
 
 #include "controls/DesignedControls.h"
+#include "controls/ProgressWork.h"
 #include "controls/SpeedButtonsPanel.h"
 #include "data/Station.h"
 #include "data/TDM.h"
@@ -52,6 +53,9 @@ TDesignForm::TDesignForm(const ScheduleDesignerServices &services, QWidget *pare
 {
     setObjectName(QStringLiteral("TDesignForm"));
     setModal(true);
+    design_.setCopyRunner([this](const LongWork &work) {
+        RunWithProgress(this, windowTitle(), LanguageText("SavingCopies"), work);
+    });
     const Station &station = *services_.station;
 
     ToolBar1 = new QWidget(this);

@@ -120,6 +120,8 @@ TManageForm::TManageForm(ClipLibraryServices &services, QWidget *parent) : QDial
     connect(dxDBGridClip, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { PM_Clip->popup(dxDBGridClip->viewport()->mapToGlobal(at)); });
     connect(dxDBGridClip, &ClipGridView::rowActivated, this, &TManageForm::EditClipClick);
+    // Another station sharing the library changed its types.
+    connect(services_.dm, &TDM::clipTypesChanged, this, [this] { rebuildTree(selectedType()); });
 
     rebuildTree(QString());
 }
@@ -166,6 +168,10 @@ void TManageForm::showTypeMenu(const QPoint &globalPos)
 
 void TManageForm::reportDatabaseError()
 {
+    if (services_.dm->lastRefusal() == LibraryRefusal::Unreachable) {
+        services_.messages->warning(this, windowTitle(), LanguageText("LibraryUnreachable"));
+        return;
+    }
     QString error = services_.dm->lastError();
     if (error.isEmpty())
         error = services_.dm->ClipBase().lastError();

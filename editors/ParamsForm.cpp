@@ -1,12 +1,14 @@
 #include "editors/ParamsForm.h"
 #include "i18n/LanguageTexts.h"
 
+#include "data/LibraryConnectionCheck.h"
 #include "data/Station.h"
 #include "data/TDM.h"
 #include "editors/AccessibleNames.h"
 #include "editors/EditTitleForm.h"
 #include "i18n/Multilanguage.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -57,6 +59,24 @@ QWidget *page(QTabWidget *pages, const char *name, const QString &caption)
     auto *p = named(new QWidget(pages), name);
     pages->addTab(p, caption);
     return p;
+}
+
+QString LibraryCheckText(const LibraryCheckResult &result, const QString &text)
+{
+    const QString where = ParseLibraryAddress(text).server ? LibraryAddressText(*ParseLibraryAddress(text).server) : text;
+    switch (result.outcome) {
+    case LibraryCheck::Usable: return LanguageText("DatabaseTestOk").arg(where);
+    case LibraryCheck::WillBeMade: return LanguageText("DatabaseTestEmpty").arg(where);
+    case LibraryCheck::NotAServer: return LanguageText("DatabaseIsLocalFile");
+    case LibraryCheck::Malformed: return LanguageText("LibraryServerBadAddress").arg(text);
+    case LibraryCheck::HasPassword: return LanguageText("LibraryServerHasPassword");
+    case LibraryCheck::Unreachable: return LanguageText("LibraryServerUnreachable").arg(where, result.detail);
+    case LibraryCheck::LoginRefused: return LanguageText("LibraryServerLoginRefused").arg(where, result.detail);
+    case LibraryCheck::Foreign: return LanguageText("LibraryServerForeign").arg(where);
+    case LibraryCheck::OldServer: return LanguageText("LibraryServerOld").arg(where, result.detail);
+    case LibraryCheck::NewerSchema: return LanguageText("LibraryServerNewer").arg(where, result.detail);
+    }
+    return QString();
 }
 
 QString chooseFolder(QWidget *parent, const QString &start)
@@ -199,9 +219,12 @@ void TParamsForm::buildParamsPage()
     }
     RG_PlayMode->hide();
 
-    auto *layout = new QHBoxLayout(TabSheetParams);
-    layout->addWidget(GB_ShutDown);
-    layout->addWidget(GB_System, 1);
+    auto *groups = new QHBoxLayout;
+    groups->addWidget(GB_ShutDown);
+    groups->addWidget(GB_System, 1);
+    auto *layout = new QVBoxLayout(TabSheetParams);
+    layout->addLayout(groups, 1);
+    buildLibraryGroup(layout);
 
     connect(CB_AutoLogin, &QCheckBox::toggled, this, [this](bool on) {
         if (on)
@@ -260,6 +283,36 @@ void TParamsForm::buildDevicePage()
     layout->setColumnStretch(1, 1);
 }
 
+// The library's database, below the system parameters: it takes effect at the next start.
+void TParamsForm::buildLibraryGroup(QBoxLayout *page)
+{
+    GB_Database = named(new QGroupBox(QStringLiteral("节目库"), TabSheetParams), "GB_Database");
+    EditDatabase = named(new QLineEdit(GB_Database), "EditDatabase");
+    EditDatabase->setMaxLength(300);
+    auto *label = named(new QLabel(QStringLiteral("数据库："), GB_Database), "LabelDatabase");
+    label->setBuddy(EditDatabase);
+    BtnTestDatabase = button(GB_Database, "BtnTestDatabase", QStringLiteral("测试连接"));
+    auto *note = named(new QLabel(QStringLiteral("留空则使用本机的节目库文件 ClipBaseM.dat。几台播出机共用一个节目库时填写 "
+                                                 "PostgreSQL 服务器地址 postgresql://用户@主机:5432/数据库，密码写在该用户的 "
+                                                 "~/.pgpass 中。更改在重新启动程序后生效。"),
+                                  GB_Database),
+                       "LabelDatabaseNote");
+    note->setWordWrap(true);
+    LabelDatabaseResult = named(new QLabel(GB_Database), "LabelDatabaseResult");
+    LabelDatabaseResult->setWordWrap(true);
+    LabelDatabaseResult->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *layout = new QGridLayout(GB_Database);
+    layout->addWidget(label, 0, 0);
+    layout->addWidget(EditDatabase, 0, 1);
+    layout->addWidget(BtnTestDatabase, 0, 2);
+    layout->addWidget(note, 1, 0, 1, 3);
+    layout->addWidget(LabelDatabaseResult, 2, 0, 1, 3);
+    layout->setColumnStretch(1, 1);
+    page->addWidget(GB_Database);
+    connect(BtnTestDatabase, &QPushButton::clicked, this, &TParamsForm::BtnTestDatabaseClick);
+    connect(EditDatabase, &QLineEdit::textEdited, LabelDatabaseResult, &QLabel::clear);
+}
+
 void TParamsForm::fill()
 {
     const Station &station = *services_.station;
@@ -289,6 +342,7 @@ void TParamsForm::fill()
 
     for (const QString &path : opened_.searchPaths)
         addPathRow(path);
+    EditDatabase->setText(opened_.database);
 
     auto portText = [this](const QString &name) {
         const QString device = services_.portDevice ? services_.portDevice(name) : QString();
@@ -418,6 +472,7 @@ StationParameters TParamsForm::parameters() const
     p.autoLogin = CB_AutoLogin->isChecked();
     p.autoUser = EditAutoUser->text();
     p.playMode = playModes_->checkedId() >= 0 ? playModes_->checkedId() : opened_.playMode;
+    p.database = EditDatabase->text().trimmed();
     p.searchPaths.clear();
     for (int row = 0; row < LB_SearchPath->count(); ++row) {
         p.searchPaths << LB_SearchPath->item(row)->data(Qt::UserRole).toString();
@@ -495,9 +550,36 @@ bool TParamsForm::confirmAutoLogin()
     return true;
 }
 
+void TParamsForm::BtnTestDatabaseClick()
+{
+    const QString text = EditDatabase->text().trimmed();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const LibraryCheckResult result = CheckLibraryServer(text);
+    QApplication::restoreOverrideCursor();
+    LabelDatabaseResult->setText(LibraryCheckText(result, text));
+    LabelDatabaseResult->setAccessibleDescription(LabelDatabaseResult->text());
+}
+
+// A database text the station could not read is not written: it would cost the next start its library.
+bool TParamsForm::confirmDatabase()
+{
+    const QString text = EditDatabase->text().trimmed();
+    const LibraryAddress address = ParseLibraryAddress(text);
+    if (address.problem == LibraryAddressProblem::None)
+        return true;
+    const LibraryCheckResult result{address.problem == LibraryAddressProblem::HasPassword ? LibraryCheck::HasPassword
+                                                                                           : LibraryCheck::Malformed,
+                                    {}};
+    LabelDatabaseResult->setText(LibraryCheckText(result, text));
+    warn(LabelDatabaseResult->text());
+    PC_Params->setCurrentWidget(TabSheetParams);
+    EditDatabase->setFocus();
+    return false;
+}
+
 void TParamsForm::BtnOKClick()
 {
-    if (!loudnessAccepted() || !confirmAutoLogin())
+    if (!loudnessAccepted() || !confirmDatabase() || !confirmAutoLogin())
         return;
     Station &station = *services_.station;
     const StationParameters edited = parameters();

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QBoxLayout;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -72,6 +73,11 @@ public:
     QPushButton *BtnDeletePath = nullptr;
     QPushButton *BtnClearPath = nullptr;
 
+    QGroupBox *GB_Database = nullptr;       // 节目库, on the parameters page
+    QLineEdit *EditDatabase = nullptr;      // [Common] Database
+    QPushButton *BtnTestDatabase = nullptr;
+    QLabel *LabelDatabaseResult = nullptr;  // what the last test found
+
     QComboBox *CB_Comm1 = nullptr;
     QComboBox *CB_Comm2 = nullptr;
 
@@ -86,6 +92,7 @@ private:
     void buildParamsPage();
     void buildPathPage();
     void buildDevicePage();
+    void buildLibraryGroup(QBoxLayout *page);
     void fill();
     void showChannelRow(int row, const ChannelParameters &channel);
     void addPathRow(const QString &path);
@@ -98,7 +105,9 @@ private:
     void BtnDeletePathClick();
     void BtnClearPathClick();
     void BtnOKClick();
+    void BtnTestDatabaseClick();
     bool confirmAutoLogin();
+    bool confirmDatabase();
     void warn(const QString &text);
 
     ParamsFormServices services_;

@@ -1,5 +1,6 @@
 #include "editors/ScheduleDesign.h"
 
+#include "data/ChannelCommands.h"
 #include "data/Configuration.h"
 #include "data/DateTimeText.h"
 #include "data/ScheduleFiles.h"
@@ -226,7 +227,7 @@ bool ScheduleDesign::save()
     unreadable_ = false;
     if (edited_) {
         savedToday_ = true;
-        station_.channels[std::size_t(channel_)].ScheduleChanged = true;
+        tellScheduleSaved(channel_);
         edited_ = false;
     }
     return true;
@@ -241,11 +242,13 @@ ScheduleCopyReport ScheduleDesign::copyDayTo(const QStringList &targets)
         report.sourceMissing = true;
         return report;
     }
-    for (const QString &target : targets) {
-        if (containsPath({source}, target))
-            continue;
-        (copyFile(bytes, target) ? report.written : report.failed) << target;
-    }
+    copyRunner_([&](const WorkProgress &progress) {
+        for (int i = 0; i < targets.size(); ++i) {
+            if (!containsPath({source}, targets[i]))
+                (copyFile(bytes, targets[i]) ? report.written : report.failed) << targets[i];
+            progress(i + 1, int(targets.size()));
+        }
+    });
     noteTodayWritten(channel_, report.written);
     return report;
 }
@@ -285,17 +288,26 @@ ScheduleCopyReport ScheduleDesign::copyToChannel(int target)
         return report;
     const QString todayFile = dayFile(target, today_.month(), today_.day());
     const bool todayExisted = QFileInfo::exists(todayFile);
-    const ScheduleFolderCopy copy = CopyScheduleFolder(scheduleDir(channel_), scheduleDir(target), QStringLiteral(".lst"));
+    const QString from = scheduleDir(channel_);
+    const QString to = scheduleDir(target);
+    ScheduleFolderCopy copy;
+    copyRunner_([&](const WorkProgress &progress) { copy = CopyScheduleFolder(from, to, QStringLiteral(".lst"), progress); });
     report.written = copy.written;
     report.failed = copy.failed;
     // The target's today changed whether its file was rewritten or removed.
     if (containsPath(report.written, todayFile) || (todayExisted && !QFileInfo::exists(todayFile)))
-        station_.channels[std::size_t(target)].ScheduleChanged = true;
+        tellScheduleSaved(target);
     return report;
 }
 
 void ScheduleDesign::noteTodayWritten(int channel, const QStringList &files)
 {
     if (containsPath(files, dayFile(channel, today_.month(), today_.day())))
-        station_.channels[std::size_t(channel)].ScheduleChanged = true;
+        tellScheduleSaved(channel);
+}
+
+void ScheduleDesign::tellScheduleSaved(int channel)
+{
+    if (station_.playout)
+        station_.playout->scheduleSaved(channel);
 }

@@ -4,6 +4,7 @@
 #include "data/ScheduleFiles.h"
 #include "data/ScheduleList.h"
 #include "data/ScheduleTime.h"
+#include "platform/LongWork.h"
 
 #include <QDate>
 #include <QList>
@@ -37,6 +38,9 @@ struct ScheduleCopyReport {
 class ScheduleDesign {
 public:
     ScheduleDesign(Station &station, const Clock &clock);
+    // How the copies below write their files: here and now unless a window
+    // runs them off the interface thread. The station's flags are set here afterwards.
+    void setCopyRunner(LongWorkRunner runner) { copyRunner_ = std::move(runner); }
 
     const QDate &today() const { return today_; }
 
@@ -97,6 +101,8 @@ private:
     ScheduleCopyReport copyDayTo(const QStringList &targets);
     // A copy that rewrote a channel's file of today makes its engine reload it.
     void noteTodayWritten(int channel, const QStringList &files);
+    // Today's schedule of the channel changed on disk: the running channel reads it again.
+    void tellScheduleSaved(int channel);
 
     Station &station_;
     const Clock &clock_;
@@ -111,4 +117,5 @@ private:
     ProgramSchedule rows_;
     std::optional<ScheduleTimeError> timeError_;
     std::optional<UnsavableText> unsavable_;
+    LongWorkRunner copyRunner_ = RunInPlace;
 };

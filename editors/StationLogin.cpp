@@ -40,6 +40,24 @@ LoginPrompt MakeLoginPrompt(TDM &dm, OperatorMessages &messages, const Clock &cl
 
 QString LibraryFailureMessage(const TDM &dm)
 {
+    if (dm.onServer() || dm.source().addressProblem != LibraryAddressProblem::None) {
+        const QString where = dm.databaseFile();
+        QString reason;
+        switch (dm.source().addressProblem) {
+        case LibraryAddressProblem::Malformed: reason = LanguageText("LibraryServerBadAddress").arg(dm.source().addressText); break;
+        case LibraryAddressProblem::HasPassword: reason = LanguageText("LibraryServerHasPassword"); break;
+        case LibraryAddressProblem::None:
+            switch (dm.openFailure()) {
+            case LibraryOpenFailure::LoginRefused: reason = LanguageText("LibraryServerLoginRefused").arg(where, dm.lastError()); break;
+            case LibraryOpenFailure::Foreign: reason = LanguageText("LibraryServerForeign").arg(where); break;
+            case LibraryOpenFailure::OldServer: reason = LanguageText("LibraryServerOld").arg(where, dm.lastError()); break;
+            case LibraryOpenFailure::NewerSchema: reason = LanguageText("LibraryServerNewer").arg(where, dm.lastError()); break;
+            default: reason = LanguageText("LibraryServerUnreachable").arg(where, dm.lastError()); break;
+            }
+            return QStringList{reason, LanguageText("LibraryServerKeepsTrying")}.join(QLatin1Char('\n'));
+        }
+        return QStringList{reason, LanguageText("LibraryMissingThisRun")}.join(QLatin1Char('\n'));
+    }
     const QString reason = dm.openFailure() == LibraryOpenFailure::NotADatabase
                                ? LanguageText("LibraryNotADatabase").arg(dm.databaseFile())
                                : LanguageText("LibraryUnopenable").arg(dm.databaseFile(), dm.lastError());

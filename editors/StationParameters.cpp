@@ -22,6 +22,7 @@ StationParameters ReadStationParameters(const Station &station, bool startWithSy
     p.autoUser = params.AutoUser;
     p.playMode = params.PlayMode;
     p.searchPaths = station.searchPaths;
+    p.database = params.Database;
     if (!station.channels.empty())
         p.port1 = station.channels[0].Comm32ID;
     if (station.channels.size() > 1)
@@ -43,6 +44,7 @@ void ApplyStationParameters(const StationParameters &p, Station &station)
         c.Loudness = edited.loudness;
     }
     station.searchPaths = p.searchPaths;
+    station.params.Database = p.database.trimmed();
     TParameterInfo &params = station.params;
     params.ShieldkeyFlag = p.shieldKeys;
     params.ScheduleClean = p.scheduleClean;

@@ -34,6 +34,7 @@ struct StationParameters {
     QStringList searchPaths;
     int port1 = -1;     // channel 0's Comm32ID
     int port2 = -1;     // channel 1's Comm32ID; only with two or more channels
+    QString database;   // [Common] Database: empty for the library file, else a server (from the next start)
 };
 
 // The station's settings, with the weekly plan read from its configuration file.

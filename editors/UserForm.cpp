@@ -89,6 +89,11 @@ TUserForm::TUserForm(TDM &dm, OperatorMessages &messages, const Clock &clock, QW
     connect(BtnClose, &QPushButton::clicked, this, &QDialog::accept);
 
     reload(-1);
+    // Another station sharing the library changed the accounts.
+    connect(&dm, &TDM::accountsChanged, this, [this] {
+        const int row = DBGridUser->currentRow();
+        reload(row >= 0 && row < int(accounts_.size()) ? accounts_[std::size_t(row)].id : -1);
+    });
 }
 
 QString TUserForm::rightsText(int popedom) const

@@ -3,7 +3,7 @@
 #include <QString>
 
 class CardOverlay;
-class OverlayLibrary;
+class ChannelCommands;
 struct TPlayerProperty;
 
 enum class AdPictureOutcome {
@@ -12,14 +12,10 @@ enum class AdPictureOutcome {
     Refused,    // the named file is missing or not a picture: the card keeps what it showed
 };
 
-// Hands a channel's overlay settings, already in its record, to the running
-// output: the text height, the advertisement picture and the logo on the
-// channel's card; the crawl's font, distance and text on the HD output (given
-// only when it exists, and then for channel 0, the only channel in that mode).
-// The crawl restarts with 100 passes; the record then says that text is on the
-// crawl, so the next tick hands over the text it should show if that differs.
-// An empty crawl text, or a stopped channel, leaves the crawl stopped and hidden.
-AdPictureOutcome ApplyChannelOverlay(TPlayerProperty &record, int channel, CardOverlay &card, OverlayLibrary *hdOutput);
+// Hands a channel's overlay settings, already in its record, to its card: the
+// text height, the advertisement picture and the logo. The running channels
+// (given when they run) are then told, and restart the crawl of the HD output.
+AdPictureOutcome ApplyChannelOverlay(TPlayerProperty &record, int channel, CardOverlay &card, ChannelCommands *playout);
 
 // True when the file exists and reads as a picture.
 bool IsPictureFile(const QString &path);

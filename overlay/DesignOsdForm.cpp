@@ -3,6 +3,7 @@
 
 #include "controls/DesignedControls.h"
 #include "controls/AccessibleNames.h"
+#include "controls/ProgressWork.h"
 #include "controls/SelectCopyDateForm.h"
 #include "controls/SpeedButtonsPanel.h"
 #include "data/Station.h"
@@ -47,6 +48,9 @@ TDesignOsdForm::TDesignOsdForm(OsdDesignContext context, QWidget *parent)
     setObjectName(QStringLiteral("TDesignOsdForm"));
     setWindowTitle(QStringLiteral("字幕制单模块"));
     setModal(true);
+    design_.setCopyRunner([this](const LongWork &work) {
+        RunWithProgress(this, windowTitle(), LanguageText("SavingCopies"), work);
+    });
     const Station &station = *context_.station;
 
     auto *bar = new QHBoxLayout;

@@ -1,5 +1,6 @@
 #include "overlay/OsdDesign.h"
 
+#include "data/ChannelCommands.h"
 #include "data/DateTimeText.h"
 #include "data/ScheduleFiles.h"
 #include "data/ScheduleFolderCopy.h"
@@ -150,7 +151,7 @@ bool OsdDesign::save()
     if (!ok)
         return false;
     if (todayEdited_) {
-        station_.channels[std::size_t(channel_)].OsdScheduleChanged = true;
+        tellOverlayScheduleSaved(channel_);
         todayEdited_ = false;
         savedToday_ = true;
     }
@@ -160,7 +161,7 @@ bool OsdDesign::save()
 void OsdDesign::noteToday(int channel, const QStringList &written)
 {
     if (written.contains(dayFile(channel, today_.month(), today_.day())))
-        station_.channels[std::size_t(channel)].OsdScheduleChanged = true;
+        tellOverlayScheduleSaved(channel);
 }
 
 OsdCopyReport OsdDesign::copyDayTo(const QStringList &targets)
@@ -171,11 +172,13 @@ OsdCopyReport OsdDesign::copyDayTo(const QStringList &targets)
         report.sourceMissing = true;
         return report;
     }
-    for (const QString &target : targets) {
-        if (target == source)
-            continue;
-        (CopyFileAtomically(source, target) ? report.written : report.failed) << target;
-    }
+    copyRunner_([&](const WorkProgress &progress) {
+        for (int i = 0; i < targets.size(); ++i) {
+            if (targets[i] != source)
+                (CopyFileAtomically(source, targets[i]) ? report.written : report.failed) << targets[i];
+            progress(i + 1, int(targets.size()));
+        }
+    });
     noteToday(channel_, report.written);
     return report;
 }
@@ -225,10 +228,19 @@ OsdCopyReport OsdDesign::copyToChannel(int target)
     OsdCopyReport report;
     if (target == channel_ || target < 0 || target >= int(station_.channels.size()))
         return report;
-    const ScheduleFolderCopy copy = CopyScheduleFolder(osdDir(channel_), osdDir(target), kOsdExt);
+    const QString from = osdDir(channel_);
+    const QString to = osdDir(target);
+    ScheduleFolderCopy copy;
+    copyRunner_([&](const WorkProgress &progress) { copy = CopyScheduleFolder(from, to, kOsdExt, progress); });
     report.written = copy.written;
     report.failed = copy.failed;
     // Today's file of the target may be gone as well as rewritten.
-    station_.channels[std::size_t(target)].OsdScheduleChanged = true;
+    tellOverlayScheduleSaved(target);
     return report;
+}
+
+void OsdDesign::tellOverlayScheduleSaved(int channel)
+{
+    if (station_.playout)
+        station_.playout->overlayScheduleSaved(channel);
 }

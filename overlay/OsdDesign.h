@@ -2,6 +2,7 @@
 
 #include "data/ScheduleFiles.h"
 #include "data/ScheduleList.h"
+#include "platform/LongWork.h"
 
 #include <QDate>
 #include <QStringList>
@@ -51,6 +52,9 @@ struct OsdCopyReport {
 class OsdDesign {
 public:
     OsdDesign(Station &station, const QDate &today);
+    // How the copies below write their files: here and now unless a window
+    // runs them off the interface thread. The station's flags are set here afterwards.
+    void setCopyRunner(LongWorkRunner runner) { copyRunner_ = std::move(runner); }
 
     const QDate &today() const { return today_; }
 
@@ -92,6 +96,7 @@ private:
     void touched();
     OsdCopyReport copyDayTo(const QStringList &targets);
     void noteToday(int channel, const QStringList &written);
+    void tellOverlayScheduleSaved(int channel);
 
     Station &station_;
     QDate today_;
@@ -103,4 +108,5 @@ private:
     bool savedToday_ = false;
     OsdSchedule rows_;
     std::optional<UnsavableText> unsavable_;
+    LongWorkRunner copyRunner_ = RunInPlace;
 };

@@ -285,7 +285,7 @@ void TOsdSetForm::SB_ApplyClick()
         rec.ShowTimeMode = std::uint8_t(mode);
 
     keepCrawlTexts(k);
-    if (ApplyChannelOverlay(rec, k, *context_.card, context_.hdOutput) == AdPictureOutcome::Refused)
+    if (ApplyChannelOverlay(rec, k, *context_.card, context_.station->playout) == AdPictureOutcome::Refused)
         pictureRefused(rec.ADImage);
 }
 

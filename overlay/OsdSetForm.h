@@ -12,7 +12,6 @@
 
 class CardOverlay;
 class OperatorMessages;
-class OverlayLibrary;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -22,7 +21,6 @@ struct Station;
 struct OsdSetContext {
     Station *station = nullptr;
     CardOverlay *card = nullptr;
-    OverlayLibrary *hdOutput = nullptr;     // the overlays of the HD output; none without that window
     OperatorMessages *messages = nullptr;
     std::vector<int> driverStates;          // each channel's output device state; -1 absent
     int currentChannel = 0;                 // the page shown first

@@ -32,6 +32,13 @@ public:
     virtual bool deviceAlive() const = 0;
     // True when the level reached an open device.
     virtual bool setRts(bool raised) = 0;
+    // The second line (DTR), held like RTS once it has been set; a port that
+    // cannot drive it says false.
+    virtual bool setDtr(bool raised)
+    {
+        (void)raised;
+        return false;
+    }
     // The name last given to open(), empty before the first.
     virtual QString portName() const = 0;
 };

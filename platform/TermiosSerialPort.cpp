@@ -113,8 +113,10 @@ bool TermiosSerialPort::open(const QString &portName)
     fd_ = fd;
     openedPath_ = device;
 
-    // Opening a terminal raises RTS on its own; put back the level this object holds.
+    // Opening a terminal raises RTS (and DTR) on its own; put back the levels this object holds.
     applyRts();
+    if (dtrLevel_ >= 0)
+        setDtr(dtrLevel_ == 1);
     return true;
 }
 
@@ -147,6 +149,13 @@ bool TermiosSerialPort::setRts(bool raised)
 {
     rtsRaised_ = raised;
     return isOpen() && applyRts();
+}
+
+bool TermiosSerialPort::setDtr(bool raised)
+{
+    dtrLevel_ = raised ? 1 : 0;
+    int bits = TIOCM_DTR;
+    return isOpen() && ::ioctl(fd_, raised ? TIOCMBIS : TIOCMBIC, &bits) == 0;
 }
 
 bool TermiosSerialPort::applyRts() const

@@ -29,6 +29,7 @@ public:
     bool isOpen() const override { return fd_ >= 0; }
     bool deviceAlive() const override;
     bool setRts(bool raised) override;
+    bool setDtr(bool raised) override;
     QString portName() const override { return portName_; }
 
     // The device file behind a port name; empty for a name this system does not give.
@@ -42,4 +43,5 @@ private:
     QString portName_;
     QString openedPath_;
     bool rtsRaised_ = false;
+    int dtrLevel_ = -1;  // -1: never set, the line stays as opening left it
 };

@@ -88,6 +88,8 @@ public:
 
     // The level last sent to the graph's sound output (hundredths of a decibel); for checks.
     int AudioLevel() const { return audioLevel_; }
+    // The player's number for the graphs it builds (see OutputTap).
+    int PlayerNumber() const { return chain_.playerNumber; }
     // The graph now playing, if any; for checks.
     MediaGraph *Graph() const { return chain_.graph.get(); }
 

@@ -5,6 +5,7 @@
 #include "player/Filters.h"
 #include "player/GraphPins.h"
 #include "player/Gst.h"
+#include "player/OutputTap.h"
 #include "player/Splitter.h"
 #include "player/VideoWindow.h"
 #include "player/WindowSize.h"
@@ -41,7 +42,7 @@ GstPad *addLoudnessGain(MediaGraph &graph, GstPad *current, int track, double ga
     return PadNamed(gain, "src");
 }
 
-void buildAudioTrack(MediaGraph &graph, GstPad *pin, int track, double gainDb)
+void buildAudioTrack(MediaGraph &graph, GstPad *pin, int track, double gainDb, int playerNumber)
 {
     GstPad *current = pin;
     const QByteArray decoderName = QStringLiteral("ffdshow_Audio_Decoder %1").arg(track).toLatin1();
@@ -56,8 +57,10 @@ void buildAudioTrack(MediaGraph &graph, GstPad *pin, int track, double gainDb)
     }
     current = addLoudnessGain(graph, current, track, gainDb);
     const QByteArray deviceName = QStringLiteral("Default_DirectSound_Device %1").arg(track).toLatin1();
-    if (GstElement *device = graph.add(FindAudioDevice(0), deviceName.constData()))
+    if (GstElement *device = graph.add(FindAudioDevice(0), deviceName.constData())) {
         ConnectIntelligent(graph.pipeline(), current, firstPad(device, {"Audio Input pin (rendered)", "In"}));
+        TapAudioOutput(device, playerNumber);
+    }
 }
 
 // Two graphs take turns drawing into the output window: a sink must draw only
@@ -125,12 +128,13 @@ int BuildHdChain(ChainContext &player, const QString &fileName)
             return -12;
         drawOnlyWhilePlaying(renderer);
         BindVideoWindow(renderer, player.window);
+        TapVideoOutput(renderer, player.playerNumber);
     }
 
     player.totalTrack = std::min(CountAudioPins(source), 2);
     for (int track = 0; track < player.totalTrack; ++track) {
         if (GstPad *pin = FindAudioPin(source, track, nullptr))
-            buildAudioTrack(graph, pin, track, player.audioGainDb);
+            buildAudioTrack(graph, pin, track, player.audioGainDb, player.playerNumber);
     }
     ReleaseSplitter(graph.pipeline(), source);
     graph.settle(budget.left());

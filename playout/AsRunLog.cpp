@@ -99,6 +99,8 @@ QString AsRunEndingText(AsRunEnding ending)
         return QStringLiteral("interrupted by an unclean stop");
     case AsRunEnding::SkippedAfterStops:
         return QStringLiteral("skipped after two unclean stops");
+    case AsRunEnding::WatchAlarm:
+        return QStringLiteral("alarm");
     }
     return QString();
 }

@@ -16,6 +16,7 @@ enum class AsRunEnding {
     FailedToOpen,        // nothing of it went to air
     Interrupted,         // the station stopped uncleanly (killed, crashed, hung, power lost) while it was on air
     SkippedAfterStops,   // not played: it was on air at two unclean stops within a minute
+    WatchAlarm,          // not a clip: an alarm of the on-air watch over the clip named, from its fault's start to its end
 };
 
 // What asked for the clip: a row of today's schedule or an entry of the manual playlist.

@@ -7,7 +7,6 @@
 #include "platform/Clock.h"
 #include "playout/AsRunLog.h"
 #include "playout/ChannelPlayer.h"
-#include "playout/PlayRequest.h"
 #include "playout/PlayoutCore.h"
 #include "playout/PlayoutView.h"
 #include "playout/RecoveryRules.h"
@@ -91,24 +90,22 @@ void PlayoutCore::startBlock(int c, const QDateTime &now, AsRunEnding replacedEn
     runtime.joinPending = false;
     TPlayerProperty &rec = record(c);
     while (!runtime.queue.isEmpty()) {
-        const std::optional<PlayRequest> request = SplitPlayRequest(runtime.queue.takeFirst());
-        if (!request)
-            return;
-        const EntryOnAir entry = scheduleEntryOnAir(c, *request);
-        const ClipOrigin origin = scheduleOrigin(c, *request, replacedEnding);
+        const PlayRequest request = runtime.queue.takeFirst();
+        const EntryOnAir entry = scheduleEntryOnAir(c, request);
+        const ClipOrigin origin = scheduleOrigin(c, request, replacedEnding);
         if (services_.runRecord && services_.runRecord->isCrashLoop(c, entry)) {
             AsRunEntry line{now, now, origin.name, entry.file, AsRunSource::Schedule, entry.row, origin.setTime,
                             AsRunEnding::SkippedAfterStops};
             logAsRun(c, line);
             continue;
         }
-        const std::optional<int> start = request->row >= 0 && request->row < int(runtime.program.size())
-                                             ? ParseSeconds(runtime.program[std::size_t(request->row)].StartTime)
+        const std::optional<int> start = request.row >= 0 && request.row < int(runtime.program.size())
+                                             ? ParseSeconds(runtime.program[std::size_t(request.row)].StartTime)
                                              : std::nullopt;
         const qint64 position = start ? now.time().msecsSinceStartOfDay() - qint64(*start) * 1000 : 0;
-        if (!playNoted(c, entry, request->overlayText, -1, request->track, origin, std::max<qint64>(position, 0)))
+        if (!playNoted(c, entry, request.overlayText, -1, request.track, origin, std::max<qint64>(position, 0)))
             return;
-        rec.CurrentEntry = request->row;
+        rec.CurrentEntry = request.row;
         services_.view->programScheduleChanged(c);
         switch (DecideJoin(position, runtime.player->MediaLength())) {
         case JoinAction::FromStart:

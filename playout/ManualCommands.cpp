@@ -80,6 +80,7 @@ bool PlayoutCore::AddClipToManualList(int c, int after, const StoredClip &clip)
                                    clip.TotalFrame, clip.ClipOsd, -1});
     if (services_.store)
         services_.store->appendManualEntry(c, clip.ClipID);
+    askNextAgain(c);
     services_.view->manualListChanged(c);
     return true;
 }
@@ -107,6 +108,7 @@ void PlayoutCore::DeleteSelectedEntry(int c)
     }
     list.remove(row);
     list.select(list.isEmpty() ? -1 : row % list.count());
+    askNextAgain(c);
     SaveManualList(c);
 }
 
@@ -127,6 +129,7 @@ void PlayoutCore::ClearManualList(int c)
     }
     if (kept)
         services_.view->warning(QString(), LanguageText("CannotDeleteItems"));
+    askNextAgain(c);
     SaveManualList(c);
 }
 
@@ -141,6 +144,7 @@ void PlayoutCore::MoveSelectedEntry(int c, int direction)
             return;
         list.swap(row, direction == 0 ? row - 1 : row + 1);
         record(c).PlayIndex = list.findMarked();
+        askNextAgain(c);
     }
     SaveManualList(c);
 }
@@ -151,6 +155,7 @@ void PlayoutCore::SetSelectedEntryMode(int c, int mode)
     if (list.selected() < 0)
         return;
     list.setPlayMode(list.selected(), mode);
+    askNextAgain(c);
     SaveManualList(c);
 }
 

@@ -1,42 +1,24 @@
 #include "playout/NextClip.h"
 
-#include "playout/PlayRequest.h"
 #include "playout/ScheduleRules.h"
 
 #include <optional>
 
 namespace {
 
-QString requestFile(const QString &request)
-{
-    const std::optional<PlayRequest> split = SplitPlayRequest(request);
-    return split ? split->file : QString();
-}
-
-NextClip manualEntry(const ManualPlaylist &manual, int step)
+NextStep manualEntry(const ManualPlaylist &manual, int step)
 {
     if (manual.isEmpty())
         return {};
-    return {manual.at(manual.rowForStep(step)).FileName, {}};
+    return {NextStep::Kind::ManualEntry, step, false, {manual.at(manual.rowForStep(step)).FileName, {}}};
 }
 
-}  // namespace
-
-NextClip NextClipFor(const TPlayerProperty &rec, const ProgramSchedule &program, const QStringList &queue,
-                     const ManualPlaylist &manual, const QDateTime &now, qint64 remainingMs)
+// The earliest start point still to fire whose block starts before the clip
+// on air ends, or, when nothing else would play, however far; of two at the
+// same time the later row plays.
+std::optional<NextStep> timedBlock(const TPlayerProperty &rec, const ProgramSchedule &program, bool nothingElse,
+                                   const QDateTime &now, qint64 remainingMs)
 {
-    if (!rec.AutoSchedule) {
-        switch (manual.markedEntryMode()) {
-        case 0:
-            return manualEntry(manual, 1);
-        case 1:
-            return manualEntry(manual, 0);
-        default:
-            return {};
-        }
-    }
-
-    // The earliest start point still to fire; of two at the same time the later row plays.
     const TScheduleGroup *timed = nullptr;
     const qint64 nowMs = now.toMSecsSinceEpoch();
     for (const TScheduleGroup &point : rec.TimedStarts) {
@@ -45,14 +27,41 @@ NextClip NextClipFor(const TPlayerProperty &rec, const ProgramSchedule &program,
         if (!timed || *point.dueMs <= *timed->dueMs)
             timed = &point;
     }
-    const bool cutsIn = timed && *timed->dueMs <= nowMs + remainingMs;
-    const bool nothingElse = queue.isEmpty() && manual.isEmpty();
-    if (timed && (cutsIn || nothingElse)) {
-        const PlayQueueBuild block = BuildPlayQueue(program, timed->EntryIndex, false, rec.CurrentEntry);
-        if (block.started && !block.requests.isEmpty())
-            return {requestFile(block.requests.first()), QDateTime::fromMSecsSinceEpoch(*timed->dueMs)};
+    if (!timed || !(*timed->dueMs <= nowMs + remainingMs || nothingElse))
+        return std::nullopt;
+    const PlayQueueBuild block = BuildPlayQueue(program, timed->EntryIndex, false, rec.CurrentEntry);
+    if (!block.started || block.requests.isEmpty())
+        return std::nullopt;
+    return NextStep{NextStep::Kind::TimedBlock, 0, false,
+                    {block.requests.first().file, QDateTime::fromMSecsSinceEpoch(*timed->dueMs)}};
+}
+
+}  // namespace
+
+NextStep NextStepFor(NextUse use, const TPlayerProperty &rec, const ProgramSchedule &program, const QList<PlayRequest> &queue,
+                     const ManualPlaylist &manual, const QDateTime &now, qint64 remainingMs)
+{
+    if (!rec.AutoSchedule) {
+        switch (manual.markedEntryMode()) {
+        case 0:
+            return manualEntry(manual, 1);
+        case 1:
+            return manualEntry(manual, 0);
+        case 2:
+            return {NextStep::Kind::Stop, 0, false, {}};
+        default:
+            return {};
+        }
+    }
+    if (use == NextUse::Tell) {
+        if (const std::optional<NextStep> timed =
+                timedBlock(rec, program, queue.isEmpty() && manual.isEmpty(), now, remainingMs))
+            return *timed;
     }
     if (!queue.isEmpty())
-        return {requestFile(queue.first()), {}};
-    return manualEntry(manual, rec.ScheduleStarted ? 0 : 1);
+        return {NextStep::Kind::QueuedRequest, 0, false, {queue.first().file, {}}};
+    NextStep dry = manual.isEmpty() ? NextStep{NextStep::Kind::Close, 0, false, {}}
+                                    : manualEntry(manual, rec.ScheduleStarted ? 0 : 1);
+    dry.blockEnds = true;
+    return dry;
 }

@@ -6,7 +6,6 @@
 #include "data/ScheduleTime.h"
 #include "playout/ChannelPlayer.h"
 #include "playout/ManualListStore.h"
-#include "playout/PlayRequest.h"
 #include "playout/PlayoutView.h"
 #include "playout/RecoveryRules.h"
 #include "playout/RunRecord.h"
@@ -66,15 +65,12 @@ void PlayoutCore::LoadTodayOsdSchedule(int c)
 bool PlayoutCore::PlayNextQueued(int c, AsRunEnding replacedEnding)
 {
     ChannelRuntime &runtime = channel(c);
-    QStringList &queue = runtime.queue;
-    if (queue.isEmpty())
+    if (runtime.queue.isEmpty())
         return false;
-    const std::optional<PlayRequest> request = SplitPlayRequest(queue.takeFirst());
-    if (!request)
-        return true;
-    if (playNoted(c, scheduleEntryOnAir(c, *request), request->overlayText, -1, request->track,
-                  scheduleOrigin(c, *request, replacedEnding))) {
-        record(c).CurrentEntry = request->row;
+    const PlayRequest request = runtime.queue.takeFirst();
+    if (playNoted(c, scheduleEntryOnAir(c, request), request.overlayText, -1, request.track,
+                  scheduleOrigin(c, request, replacedEnding))) {
+        record(c).CurrentEntry = request.row;
         services_.view->programScheduleChanged(c);
     }
     return true;
@@ -111,7 +107,7 @@ bool PlayoutCore::PlayClipFile(int c, const QString &file, const QString &overla
         if (rec.PlayState <= 0)
             rec.PlayState = 2;
         rec.ClipOsd = overlayText;
-        rec.OsdDirty = true;
+        runtime.overlayDirty = true;
         // Seeking before it runs, so no frame of the clip's beginning reaches the output.
         const qint64 at = startAtMs > 0 ? startAtMs + asked.msecsTo(services_.clock->now()) : 0;
         if (at > 0 && (player->MediaLength() <= 0 || at < player->MediaLength()))
@@ -163,7 +159,7 @@ void PlayoutCore::CloseChannel(int c)
     runtime.lastFileShown.clear();
     runtime.positionRange = 1;
     record(c).ClipOsd.clear();
-    record(c).OsdDirty = true;
+    runtime.overlayDirty = true;
     services_.view->statusChanged(c);
 }
 
@@ -173,6 +169,7 @@ void PlayoutCore::SwitchEngine(int c, bool on)
     if (rec.AutoSchedule == on)
         return;
     rec.AutoSchedule = on;
+    askNextAgain(c);
     if (!on) {
         if (!channel(c).manual.isEmpty())
             PlayManualEntry(c, 0);
@@ -248,7 +245,7 @@ void PlayoutCore::prepareNext(int c, const QDateTime &now)
         const qint64 remaining = runtime.onAir
                                      ? std::max<qint64>(0, runtime.player->MediaLength() - runtime.player->Position())
                                      : kIdleLookAhead;
-        wanted = NextClipFor(rec, runtime.program, runtime.queue, runtime.manual, now, remaining);
+        wanted = NextStepFor(NextUse::Tell, rec, runtime.program, runtime.queue, runtime.manual, now, remaining).clip;
     }
     if (wanted == runtime.prepared)
         return;

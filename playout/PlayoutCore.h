@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/ChannelCommands.h"
 #include "data/ScheduleList.h"
 #include "data/Station.h"
 #include "playout/AsRunLog.h"
@@ -7,6 +8,7 @@
 #include "playout/ManualListStore.h"
 #include "playout/ManualPlaylist.h"
 #include "playout/NextClip.h"
+#include "playout/PlayRequest.h"
 
 #include <QDateTime>
 
@@ -25,7 +27,6 @@ class OverlayLibrary;
 class PlayoutView;
 class RunRecord;
 struct EntryOnAir;
-struct PlayRequest;
 
 // What plays on a channel besides its record: today's two schedules, the
 // manual playlist, the play queue and the texts of its status bar.
@@ -33,7 +34,7 @@ struct ChannelRuntime {
     ProgramSchedule program;
     OsdSchedule osd;
     ManualPlaylist manual;
-    QStringList queue;
+    QList<PlayRequest> queue;
     ChannelPlayer *player = nullptr;
     QString lastFileShown;      // status panel 13; empty shows the product name
     qint64 positionRange = 1;   // maximum of the position bar
@@ -46,6 +47,10 @@ struct ChannelRuntime {
     qint64 nextDecisionMs = 0;          // when to look again at what comes next
     FailedOpens failedOpens;            // since the last clip that started; the channel page tells the operator
     QString unwritableAsRun;            // the as-run file the last line could not be written to; empty when it was written
+    bool scheduleSaved = false;         // today's program schedule is read again at the next tick
+    bool overlayScheduleSaved = false;  // today's overlay schedule is read again at the next tick
+    bool overlayDirty = false;          // the crawl's text is looked at again at the next tick
+    QString crawlText;                  // what the crawl of the HD output shows
 };
 
 // Who asked for a clip, for the as-run log, and how the clip it replaces ends.
@@ -60,8 +65,9 @@ struct ClipOrigin {
 // The station's playout: every channel's automatic schedule, manual playlist
 // and transport, and the overlays of the HD output. Widget-free; the main
 // window shows its state (through PlayoutView) and forwards the operator's
-// commands. Runs on the interface thread.
-class PlayoutCore {
+// commands. Runs on the interface thread, where the windows tell it what
+// they changed (ChannelCommands).
+class PlayoutCore final : public ChannelCommands {
 public:
     struct Services {
         Station *station = nullptr;
@@ -132,14 +138,37 @@ public:
     // The 100 ms tick.
     void Tick();
 
+    // What the windows changed (ChannelCommands).
+    void scheduleSaved(int c) override { channel(c).scheduleSaved = true; }
+    void overlayScheduleSaved(int c) override { channel(c).overlayScheduleSaved = true; }
+    void overlaySettingsChanged(int c) override;
+    void logoChanged(int c) override { channel(c).overlayDirty = true; }
+    void clockOverlayChanged(int c) override { channel(c).overlayDirty = true; }
+
     // The program closes: every clip on air goes to the as-run log as stopped.
     void EndAsRun();
 
 private:
+    // The tick of one channel, step by step (PlayoutTick.cpp, ChannelOverlays.cpp).
     void tickChannel(int c, const QDateTime &now);
+    void reloadSchedules(int c);
+    void expireOverlays(int c, const QDateTime &now);
     void hdOverlays(int c, const QDateTime &now);
+    void dueOverlayEntry(int c, const QDateTime &now);
+    void dueBlocks(int c, const QDateTime &now);
+    void endOfClip(int c, const QDateTime &now);
+    // The as-run step: the clip that left goes to the as-run log once the output has changed clips.
+    void settleAsRun(int c);
+    // The last step: the player is asked to prepare what the rule tells comes next.
+    void prepareNext(int c, const QDateTime &now);
+    // The one writer of the HD output's crawl.
+    void writeCrawl(int c, const QString &text, int passes, int speed);
     void fireOsdStartPoint(int c, int row, const QDateTime &now);
+    // The clip on air ended: the channel takes the next step of the one rule (NextStepFor).
     void clipEnded(int c);
+    void takeStep(int c, const NextStep &step);
+    // What follows the clip on air may have changed: the next tick asks the rule again.
+    void askNextAgain(int c) { channel(c).nextDecisionMs = 0; }
     void playSignalOff(int c);
     // The clip on air (if any) leaves the air now and goes to the as-run log.
     void endOnAir(int c, AsRunEnding ending);
@@ -149,9 +178,6 @@ private:
     void endFailedOpens(int c);
     // The end of a clip waits while the playlist that failed is not to be tried again yet.
     bool retryWaits(int c, qint64 nowMs) const;
-    // The clip that left goes to the as-run log once the output has changed clips.
-    void settleAsRun(int c);
-    void prepareNext(int c, const QDateTime &now);
     bool isPlayingOrPaused(int c) const;
 
     bool overlaysStarted_ = false;

@@ -2,13 +2,14 @@
 
 #include "data/ScheduleTime.h"
 #include "platform/GbkText.h"
-#include "playout/PlayRequest.h"
 
 namespace {
 
-QString request(const ScheduleEntry &entry)
+PlayRequest request(const ScheduleEntry &entry)
 {
-    return JoinPlayRequest(entry.Row, entry.Balance, entry.ClipOsd, entry.FileName);
+    bool ok = false;
+    const int track = entry.Balance.trimmed().toInt(&ok);
+    return PlayRequest{entry.Row, ok ? track : 0, entry.ClipOsd.trimmed(), entry.FileName.trimmed()};
 }
 
 }  // namespace

@@ -2,9 +2,10 @@
 
 #include "data/ScheduleList.h"
 #include "data/StationRecords.h"
+#include "playout/PlayRequest.h"
 
 #include <QDateTime>
-#include <QStringList>
+#include <QList>
 
 #include <vector>
 
@@ -29,10 +30,11 @@ inline bool StartPointDue(const TScheduleGroup &point, const QDateTime &now)
 void SpendStartPoint(TScheduleGroup &point, const QDateTime &now);
 
 // The play queue of a block that starts at row; started tells whether
-// something that starts a block was taken. Rows up to currentEntry are not queued.
+// something that starts a block was taken. Rows up to currentEntry are not
+// queued. A track that is not a whole number (a hand-edited file) reads as 0.
 struct PlayQueueBuild {
     bool started = false;
-    QStringList requests;
+    QList<PlayRequest> requests;
 };
 PlayQueueBuild BuildPlayQueue(const ProgramSchedule &list, int row, bool resume, int currentEntry);
 

@@ -1,6 +1,7 @@
 #include "playout/StationClock.h"
 #include "i18n/LanguageTexts.h"
 
+#include "data/ChannelCommands.h"
 #include "data/Configuration.h"
 #include "data/DateTimeText.h"
 #include "data/ScheduleTime.h"
@@ -26,9 +27,10 @@ ClockTickView StationClock::tick(const QDateTime &now, bool english, int activeC
     // midnight sees the new day at its first tick after it.
     if (now.date().day() != rememberedDay_.day()) {
         rememberedDay_ = now.date();
-        for (TPlayerProperty &c : station_.channels) {
-            c.ScheduleChanged = true;
-            c.OsdScheduleChanged = true;
+        // Today's files are others now.
+        for (int k = 0; station_.playout && k < int(station_.channels.size()); ++k) {
+            station_.playout->scheduleSaved(k);
+            station_.playout->overlayScheduleSaved(k);
         }
         view.dateChanged = true;
         view.autoPageCaption = AutoPageCaption(now.date());
@@ -61,8 +63,8 @@ ClockTickView StationClock::tick(const QDateTime &now, bool english, int activeC
         }
         const TimeShowingStep step = NextTimeShowing(c.ShowTimeMode, time, c.TimeShowing);
         c.TimeShowing = step.showing;
-        if (step.switchedOff)
-            c.OsdDirty = true;
+        if (step.switchedOff && station_.playout)
+            station_.playout->clockOverlayChanged(k);
     }
     return view;
 }

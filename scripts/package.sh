@@ -21,7 +21,7 @@ cd "$root"
 
 maintainer="${RAVELLE_MAINTAINER:-Ravelle developers <ravelle@ravelle.example>}"
 runtime_depends="gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, gstreamer1.0-libav, gstreamer1.0-x, libqt6sql6-sqlite, qt6-qpa-plugins"
-recommends="fonts-wqy-microhei, gstreamer1.0-plugins-ugly, ffmpeg, x11-xserver-utils, systemd"
+recommends="fonts-wqy-microhei, gstreamer1.0-plugins-ugly, ffmpeg, x11-xserver-utils, systemd, libqt6sql6-psql"
 
 build_dir=""
 case "${1:-}" in

@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config git
-  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6sql6-sqlite libqt6sql6-psql postgresql
   libsodium-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils xauth
@@ -18,6 +18,7 @@ packages=(
   clang libclang-rt-14-dev
   libsystemd-dev systemd
   dpkg-dev lintian
+  qt6-httpserver-dev qt6-websockets-dev chromium
 )
 
 missing=()

@@ -63,9 +63,9 @@ TEST_P(CloseDuringMessage, StationClosesOnceTheCodeThatOpenedTheBoxHasReturned)
 {
     writeConfig("[Common]\r\nChannels=2\r\n");
     MessageBoxes boxes;
-    moreServices = [&boxes](StationServices &services) {
-        services.messages = &boxes;
-        services.makePlayer = [] { return std::make_unique<TDSVodPlayer>(); };
+    moreOutside = [&boxes](StationOutside &outside) {
+        outside.messages = &boxes;
+        outside.makePlayer = [] { return std::make_unique<TDSVodPlayer>(); };
     };
     QFile clip(root.filePath(QStringLiteral("clip.mpg")));
     ASSERT_TRUE(clip.open(QIODevice::WriteOnly));
@@ -73,7 +73,7 @@ TEST_P(CloseDuringMessage, StationClosesOnceTheCodeThatOpenedTheBoxHasReturned)
 
     QEventLoop mainLoop;  // the station's own event loop, as main runs it
     BoxWatch watch;
-    watch.stationIntact = [this] { return station.channels[0].PlayQueue != nullptr; };
+    watch.stationIntact = [this] { return station.playout != nullptr; };
     QProcess closeProgram;
     watch.onShown = [&](QMessageBox *shown, std::size_t count) {
         QPointer<QMessageBox> box(shown);
@@ -141,7 +141,7 @@ TEST_P(CloseDuringMessage, StationClosesOnceTheCodeThatOpenedTheBoxHasReturned)
         EXPECT_EQ(form->playout().channel(c).player, nullptr) << "the core keeps no player that is gone";
         EXPECT_EQ(form->channelControls()[std::size_t(c)].Player, nullptr);
     }
-    EXPECT_EQ(station.channels[0].PlayQueue, nullptr);
+    EXPECT_EQ(station.playout, nullptr);
     EXPECT_EQ(ProfileFile(station.paths.configFile()).readInteger("Channel1", "Volume", -1), 80) << "saved at closing";
     if (GetParam() == Request::CloseProgram) {
         if (closeProgram.state() != QProcess::NotRunning) {

@@ -7,6 +7,8 @@
 #include "support/FakeOperatorMessages.h"
 #include "support/FakeSerialPort.h"
 #include "app/MainForm.h"
+#include "app/StationWiring.h"
+#include "support/TestStationOutside.h"
 #include "data/StationStartup.h"
 #include "data/TDM.h"
 #include "editors/DesignForm.h"
@@ -127,62 +129,50 @@ TEST(DesignerOnAir, TimedStartSavedInTheDesignerPlaysOnTheOutputAtItsTime)
 
     QTime due;
     bool designed = false;
-    StationServices services;
-    services.station = &station;
-    services.clock = &clock;
-    services.messages = &messages;
-    services.cardOverlay = &cardOverlay;
-    services.playSignalPort1 = &port1;
-    services.playSignalPort2 = &port2;
-    services.monitors = monitors;
-    services.dataModule = &library;
-    services.makePlayer = [] { return std::make_unique<TDSVodPlayer>(); };
-    services.openScheduleDesigner = [&](QWidget *parent, int channel, const ClipGridMenu &) {
-        ScheduleDesignerServices designer;
-        designer.station = &station;
-        designer.clock = &clock;
-        designer.dataModule = &library;
-        designer.warning = [&messages](QWidget *owner, const QString &caption, const QString &text) {
-            messages.warning(owner, caption, text);
-        };
-        // The operator's hands on the designer and on its mode editor.
-        designer.runDialog = [&](QDialog *dialog) {
-            dialog->show();
-            QTest::qWait(200);
-            if (auto *editor = qobject_cast<TEditModeForm *>(dialog)) {
-                editor->SBPanelMode->button(0)->click();  // "定时播出"
-                due = QTime::currentTime().addSecs(8);
-                due = QTime(due.hour(), due.minute(), due.second());
-                editor->DTP_Time->setTime(due);
-                editor->BtnOK->click();
-                return editor->result();
-            }
-            auto *list = qobject_cast<QTreeWidget *>(accessibleControl(dialog, "LV_Schedule"));
-            auto *grid = qobject_cast<QAbstractItemView *>(accessibleControl(dialog, "dxDBGridClip"));
-            EXPECT_TRUE(list && grid);
-            if (!list || !grid)
-                return int(QDialog::Rejected);
-            // The drag of the clip's row, dropped on the end row.
-            std::unique_ptr<QMimeData> mime(grid->model()->mimeData({grid->model()->index(0, 0)}));
-            const QPoint endRow = list->visualItemRect(list->topLevelItem(0)).center();
-            QDragEnterEvent enter(endRow, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(list->viewport(), &enter);
-            QDragMoveEvent move(endRow, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(list->viewport(), &move);
-            QDropEvent drop(QPointF(endRow), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(list->viewport(), &drop);
-            EXPECT_EQ(list->topLevelItemCount(), 2);
-            list->setCurrentItem(list->topLevelItem(0));
-            click(dialog, QStringLiteral("编辑节目"));
-            click(dialog, QStringLiteral("保存修改"));
-            click(dialog, QStringLiteral("确定"));
-            designed = true;
-            return dialog->result();
-        };
-        EXPECT_TRUE(ShowScheduleDesigner(designer, channel, parent));
+    StationOutside outside = TestStationOutside(station, clock, messages, cardOverlay, port1, port2);
+    outside.monitors = monitors;
+    outside.dataModule = &library;
+    outside.makePlayer = [] { return std::make_unique<TDSVodPlayer>(); };
+    // The operator's hands on the designer and on its mode editor.
+    outside.runDesignerDialog = [&](QDialog *dialog) {
+        dialog->show();
+        QTest::qWait(200);
+        if (auto *editor = qobject_cast<TEditModeForm *>(dialog)) {
+            editor->SBPanelMode->button(0)->click();  // "定时播出"
+            due = QTime::currentTime().addSecs(8);
+            due = QTime(due.hour(), due.minute(), due.second());
+            editor->DTP_Time->setTime(due);
+            editor->BtnOK->click();
+            return editor->result();
+        }
+        auto *list = qobject_cast<QTreeWidget *>(accessibleControl(dialog, "LV_Schedule"));
+        auto *grid = qobject_cast<QAbstractItemView *>(accessibleControl(dialog, "dxDBGridClip"));
+        EXPECT_TRUE(list && grid);
+        if (!list || !grid)
+            return int(QDialog::Rejected);
+        // The drag of the clip's row, dropped on the end row.
+        std::unique_ptr<QMimeData> mime(grid->model()->mimeData({grid->model()->index(0, 0)}));
+        const QPoint endRow = list->visualItemRect(list->topLevelItem(0)).center();
+        QDragEnterEvent enter(endRow, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &enter);
+        QDragMoveEvent move(endRow, Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &move);
+        QDropEvent drop(QPointF(endRow), Qt::CopyAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list->viewport(), &drop);
+        EXPECT_EQ(list->topLevelItemCount(), 2);
+        list->setCurrentItem(list->topLevelItem(0));
+        click(dialog, QStringLiteral("编辑节目"));
+        click(dialog, QStringLiteral("保存修改"));
+        click(dialog, QStringLiteral("确定"));
+        designed = true;
+        EXPECT_EQ(dialog->result(), QDialog::Accepted) << "the designer saved";
+        return dialog->result();
     };
+    StationWiring wiring(outside);
 
-    TR6400Form form(services);
+    TR6400Form form(wiring.services());
+    wiring.attach(form);
+    form.setLoginPrompt({});  // nobody logs in: the test gives the rights itself
     station.params.Popedom = 1;
     form.show();
     QTest::qWait(1500);

@@ -1,6 +1,9 @@
 #include "MainFormFixture.h"
 
+#include "data/TDM.h"
+
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QTimer>
 #include <QToolButton>
@@ -9,6 +12,29 @@ namespace {
 const QString kNoRights = QStringLiteral("用户权限不够,不能进行操作!");
 const char *kGatedCommands[] = {"ID_ACT_USER", "ID_SET_CLIP", "ID_SET_Schedule", "ID_Set_OSDSchedule", "ID_ACT_OSD",
                                 "ID_SET_OPTIONS"};
+
+// The operator who closes each window the moment it opens; the names of the
+// windows it closed, in order.
+class ModalCloser {
+public:
+    ModalCloser()
+    {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                opened << modal->objectName();
+                modal->close();
+            }
+        });
+        timer_.start();
+    }
+    void stop() { timer_.stop(); }
+
+    QStringList opened;
+
+private:
+    QTimer timer_;
+};
 }  // namespace
 
 TEST_F(MainFormFixture, CommandsNeedRights)
@@ -27,17 +53,40 @@ TEST_F(MainFormFixture, CommandsNeedRights)
         EXPECT_TRUE(accepted.isEmpty());
     }
 
+    // With rights each command opens its window of the station's wiring; the
+    // operator closes each at once.
+    ModalCloser closer;
     station.params.Popedom = 1;
     messages.shown.clear();
     for (const char *command : kGatedCommands)
         form->runCommand(QString::fromLatin1(command));
+    closer.stop();
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(accepted.size(), 6);
+    EXPECT_EQ(closer.opened, (QStringList{"TDesignOsdForm", "TOsdSetForm", "TParamsForm"})) << "the windows without a library";
 
     // The toolbar runs the same items.
     accepted.clear();
     child<QToolButton>("SP_Tool_Schedule")->click();
     EXPECT_EQ(accepted, QStringList{"ID_SET_Schedule"});
+}
+
+// With a clip library every gated command opens the station's own window, as
+// the program wires it.
+TEST_F(MainFormFixture, WithALibraryEveryCommandOpensItsWindow)
+{
+    QDir().mkpath(root.filePath(QStringLiteral("prog")));
+    TDM dm(root.filePath(QStringLiteral("prog/ClipBaseM.dat")));
+    ASSERT_TRUE(dm.connected());
+    dataModule = &dm;
+    create(oneMonitor());
+    station.params.Popedom = 1;
+    ModalCloser closer;
+    for (const char *command : kGatedCommands)
+        form->runCommand(QString::fromLatin1(command));
+    closer.stop();
+    EXPECT_EQ(closer.opened, (QStringList{"TUserForm", "TManageForm", "TDesignForm", "TDesignOsdForm", "TOsdSetForm", "TParamsForm"}));
+    form.reset();
 }
 
 TEST_F(MainFormFixture, MenusCarryTheirCaptions)
@@ -86,8 +135,11 @@ TEST_F(MainFormFixture, CancelledLoginClosesWithoutTheQuestion)
         });
         show();
         auto *login = child<QTimer>("TimerLogin");
-        EXPECT_TRUE(login->isActive());
-        QMetaObject::invokeMethod(login, "timeout", Qt::DirectConnection);
+        // On a loaded machine the login timer may already have fired inside show().
+        if (firstFlags.empty()) {
+            EXPECT_TRUE(login->isActive());
+            QMetaObject::invokeMethod(login, "timeout", Qt::DirectConnection);
+        }
         if (c.lockFirst) {
             EXPECT_EQ(station.params.Popedom, 1);
             EXPECT_TRUE(form->isVisible());

@@ -5,6 +5,8 @@
 #include "support/FakeOperatorMessages.h"
 #include "support/FakeSerialPort.h"
 #include "app/MainForm.h"
+#include "app/StationWiring.h"
+#include "support/TestStationOutside.h"
 #include "data/StationStartup.h"
 
 #include <QCoreApplication>
@@ -16,8 +18,9 @@
 #include <functional>
 #include <memory>
 
-// A main window over a station in a temporary folder, with fake messages,
-// clock, card overlay and serial ports, and the monitors the test names.
+// A main window over a station in a temporary folder, wired as the program
+// wires it, with fake messages, clock, card overlay and serial ports, and the
+// monitors the test names.
 class MainFormFixture : public ::testing::Test {
 protected:
     QTemporaryDir root;
@@ -28,9 +31,14 @@ protected:
     FakeSerialPort port1;
     FakeSerialPort port2;
     std::vector<QUrl> openedUrls;
-    std::function<bool(QWidget *parent)> openParameters;  // the parameters dialog; none: cancelled
+    // The operator at the parameters dialog; none: the station's own dialog.
+    std::function<bool(QWidget *parent)> openParameters;
+    TDM *dataModule = nullptr;  // the clip library the station opens; none: no library
+    bool askLogin = false;      // the station's login dialog at start and from the menu; otherwise none
+    std::function<void(StationOutside &)> moreOutside;    // the outside world a test adds
+    std::function<void(StationServices &)> moreServices;  // a window a test stands in for, before the window is made
+    std::unique_ptr<StationWiring> wiring;
     std::unique_ptr<TR6400Form> form;
-    std::function<void(StationServices &)> moreServices;  // what a test adds before the window is made
 
     static QList<QRect> oneMonitor(int width = 1280, int height = 1024) { return {QRect(0, 0, width, height)}; }
     static QList<QRect> twoMonitors() { return {QRect(0, 0, 1280, 720), QRect(1280, 0, 1920, 1080)}; }
@@ -45,25 +53,32 @@ protected:
 
     void create(const QList<QRect> &monitors)
     {
+        form.reset();
         StationPaths paths;
         paths.programDir = root.filePath(QStringLiteral("prog/"));
         paths.systemDir = root.filePath(QStringLiteral("sys/"));
         paths.libraryDir = root.filePath(QStringLiteral("lib/"));
         PrepareStation(station, paths, clock.now());
 
-        StationServices services;
-        services.station = &station;
-        services.clock = &clock;
-        services.messages = &messages;
-        services.cardOverlay = &cardOverlay;
-        services.playSignalPort1 = &port1;
-        services.playSignalPort2 = &port2;
-        services.monitors = monitors;
-        services.openUrl = [this](const QUrl &url) { openedUrls.push_back(url); };
+        StationOutside outside = TestStationOutside(station, clock, messages, cardOverlay, port1, port2);
+        outside.monitors = monitors;
+        outside.openUrl = [this](const QUrl &url) { openedUrls.push_back(url); };
+        outside.startupShortcut = [](int) { return false; };
+        outside.dataModule = dataModule;
+        outside.chooseMediaFiles = [](QWidget *, bool, const QString &) { return QStringList(); };
+        if (moreOutside)
+            moreOutside(outside);
+        wiring = std::make_unique<StationWiring>(outside);
+        StationServices &services = wiring->services();
         if (moreServices)
             moreServices(services);
-        services.openParameters = [this](QWidget *parent) { return openParameters && openParameters(parent); };
+        services.openParameters = [this, real = services.openParameters](QWidget *parent) {
+            return openParameters ? openParameters(parent) : real(parent);
+        };
         form = std::make_unique<TR6400Form>(services);
+        wiring->attach(*form);
+        if (!askLogin)
+            form->setLoginPrompt({});
     }
 
     // Shows the window and lets the first-show handler run.

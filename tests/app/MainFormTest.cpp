@@ -4,6 +4,7 @@
 #include "controls/PanelStatusBar.h"
 #include "data/Configuration.h"
 #include "platform/ProfileFile.h"
+#include "playout/PlayoutCore.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -46,9 +47,9 @@ TEST_F(MainFormFixture, OneMonitorBuildsAPagePerChannelWithNumberedControls)
         EXPECT_EQ(c.StatusBar1->panelControl(3), static_cast<QWidget *>(c.TB_Pos));
         EXPECT_EQ(c.StatusBar1->panelControl(5), static_cast<QWidget *>(c.CB_AudioChannel));
         EXPECT_EQ(c.TB_Volume->value(), 80);
-        EXPECT_NE(station.channels[std::size_t(k)].PlayQueue, nullptr);
         EXPECT_EQ(station.channels[std::size_t(k)].CrawlBaseY, 435 - cardOverlay.heightResult);
     }
+    EXPECT_EQ(station.playout, static_cast<ChannelCommands *>(&form->playout())) << "the windows tell the running channels";
     EXPECT_EQ(controls[0].StatusBar1->panelText(13), station.agent.SoftName);
     EXPECT_EQ(controls[1].StatusBar1->panelText(13), QString());
     EXPECT_EQ(controls[1].PC_PlayerCtrl->tabText(1), QStringLiteral("自动播放[2013-05-07]"));
@@ -156,7 +157,7 @@ TEST_F(MainFormFixture, CloseAsksAndSavesTheStation)
     messages.answer = true;
     EXPECT_TRUE(form->close());
     EXPECT_FALSE(child<QTimer>("TimerSchedule")->isActive());
-    EXPECT_EQ(station.channels[0].PlayQueue, nullptr);
+    EXPECT_EQ(station.playout, nullptr);
     EXPECT_EQ(ProfileFile(station.paths.configFile()).readString("Channel0", "Title", {}), QStringLiteral("新闻"));
     ASSERT_FALSE(cardOverlay.calls.empty());
     EXPECT_EQ(cardOverlay.calls.back().op, FakeCardOverlay::Op::Free);

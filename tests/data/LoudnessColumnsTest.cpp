@@ -5,7 +5,8 @@
 
 namespace {
 
-// A library as the station wrote it before clips had loudness columns.
+// A library as the station wrote it before clips had loudness columns: the
+// tables of step 1 and the station identities and row versions of step 2.
 void writeOldLibrary(const QString &file)
 {
     {
@@ -23,9 +24,13 @@ void writeOldLibrary(const QString &file)
                  "IconStates INTEGER DEFAULT 0)",
                  "CREATE TABLE Operator (UserName TEXT, PassWord TEXT, Name TEXT, Popedom INTEGER DEFAULT 0, "
                  "CreateDate TEXT, isAuto INTEGER DEFAULT 0)",
+                 "ALTER TABLE ClipLib ADD COLUMN RowVersion INTEGER NOT NULL DEFAULT 0",
+                 "ALTER TABLE ListClip ADD COLUMN Station TEXT NOT NULL DEFAULT ''",
+                 "CREATE TABLE LibrarySchema (Version INTEGER NOT NULL)",
+                 "INSERT INTO LibrarySchema VALUES (2)",
                  "INSERT INTO ClipTypes VALUES ('News')",
-                 "INSERT INTO ClipLib (ClipName, ClipType, Volume, FileName, Duration, PaiHang, Balance) "
-                 "VALUES ('Morning', 'News', 70, '/clips/morning.mpg', 1800, 4, 1)",
+                 "INSERT INTO ClipLib (ClipName, ClipType, Volume, FileName, Duration, PaiHang, Balance, RowVersion) "
+                 "VALUES ('Morning', 'News', 70, '/clips/morning.mpg', 1800, 4, 1, 3)",
                  "INSERT INTO ClipLib (ClipName, ClipType, FileName, Duration) VALUES ('Advert', 'News', '/clips/ad.mpg', 30)",
                  "INSERT INTO ListClip (ClipID, PlayerID, IconStates) VALUES (2, 0, 1)",
                  "INSERT INTO Operator (UserName, Popedom) VALUES ('admin', 1)",
@@ -62,7 +67,7 @@ TEST(LoudnessColumns, AnOlderLibraryKeepsEveryRowAndGainsTheColumns)
         if (opening == 0) {
             EXPECT_EQ(waiting->at(0).FileName, QStringLiteral("/clips/morning.mpg"));
             EXPECT_FALSE(waiting->at(0).loudness.measured);
-            ASSERT_TRUE(dm.SetClipLoudness(waiting->at(0).ClipID, measured(-18.5, 6.2, -1.1, 0)));
+            ASSERT_TRUE(dm.SetClipLoudness(waiting->at(0).ClipID, waiting->at(0).FileName, measured(-18.5, 6.2, -1.1, 0)));
         }
         const std::optional<std::vector<ManualListRow>> list = dm.ManualListRows(0);
         ASSERT_TRUE(list && list->size() == 1);
@@ -77,6 +82,7 @@ TEST(LoudnessColumns, AnOlderLibraryKeepsEveryRowAndGainsTheColumns)
         EXPECT_EQ(morning.Duration, 1800);
         EXPECT_EQ(morning.PaiHang, 4);
         EXPECT_EQ(morning.Balance, 1);
+        EXPECT_EQ(morning.RowVersion, 3) << "a measurement is no edit";
         EXPECT_EQ(morning.loudness, measured(-18.5, 6.2, -1.1, 0));
     }
 }
@@ -107,4 +113,20 @@ TEST_F(LibraryFixture, LoudnessGoesWithTheClipAndAMissingFigureStaysMissing)
     ASSERT_TRUE(known && known->size() == 1);
     EXPECT_EQ(known->at(0).loudness, clip.loudness);
     EXPECT_EQ(known->at(0).FileName, clip.FileName);
+
+    // An edit read before the clip was measured keeps the measurement of the
+    // same file; re-pointed without one, the clip waits to be measured again.
+    ++clip.RowVersion;
+    const ClipLoudness stored = clip.loudness;
+    clip.loudness = ClipLoudness{};
+    clip.ClipOsd = QStringLiteral("caption");
+    ASSERT_TRUE(dm->UpdateClip(clip)) << dm->lastError().toStdString();
+    known = dm->ClipFiles(true);
+    ASSERT_TRUE(known && known->size() == 1);
+    EXPECT_EQ(known->at(0).loudness, stored);
+    ++clip.RowVersion;
+    clip.FileName = QStringLiteral("/clips/unknown.mpg");
+    ASSERT_TRUE(dm->UpdateClip(clip)) << dm->lastError().toStdString();
+    known = dm->ClipFiles(true);
+    EXPECT_TRUE(known && known->empty());
 }

@@ -25,13 +25,10 @@ TEST_F(MainFormFixture, ClipLibraryCommandAddsATypeAndAClip)
     QDir().mkpath(root.filePath(QStringLiteral("prog")));
     TDM dm(root.filePath(QStringLiteral("prog/ClipBaseM.dat")));
     ASSERT_TRUE(dm.connected());
-    std::int32_t playMode = 1;
-    ClipLibraryServices library = StationClipLibrary(dm, messages, QString(), playMode);
     const QString media = MediaFixtureCopy(Media::Mpeg2Pal, root);
-    library.chooseFiles = [&media](QWidget *, bool, const QString &) { return QStringList{media}; };
-    moreServices = [&](StationServices &services) {
-        services.dataModule = &dm;
-        services.openClipLibrary = [&library](QWidget *parent) { ShowClipLibrary(library, parent); };
+    dataModule = &dm;
+    moreOutside = [&media](StationOutside &outside) {
+        outside.chooseMediaFiles = [&media](QWidget *, bool, const QString &) { return QStringList{media}; };
     };
     create(oneMonitor());
     show();

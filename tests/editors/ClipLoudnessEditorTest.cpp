@@ -34,9 +34,9 @@ TEST_F(ClipLoudnessEditor, ShowsTheFiguresWhatKeptThemFromBeingMeasuredAndTheCei
     const int peaky = addClip(QStringLiteral("b-peaky"), QStringLiteral("新闻"));
     const int silent = addClip(QStringLiteral("c-silent"), QStringLiteral("新闻"));
     addClip(QStringLiteral("d-new"), QStringLiteral("新闻"));
-    ASSERT_TRUE(dm->SetClipLoudness(loud, measured(-14.04, -13.9)));
-    ASSERT_TRUE(dm->SetClipLoudness(peaky, measured(-34.0, -6.0)));
-    ASSERT_TRUE(dm->SetClipLoudness(silent, measured(std::nullopt, std::nullopt, ClipLoudness::Silent)));
+    ASSERT_TRUE(dm->SetClipLoudness(loud, QStringLiteral("/nowhere/a-loud.mpg"), measured(-14.04, -13.9)));
+    ASSERT_TRUE(dm->SetClipLoudness(peaky, QStringLiteral("/nowhere/b-peaky.mpg"), measured(-34.0, -6.0)));
+    ASSERT_TRUE(dm->SetClipLoudness(silent, QStringLiteral("/nowhere/c-silent.mpg"), measured(std::nullopt, std::nullopt, ClipLoudness::Silent)));
     dm->ClipBase().refresh();
     dm->ClipBase().setCurrentRow(0);
     services.loudnessSettings = [] { return LoudnessSettings{-24.0, -2.0}; };
@@ -67,7 +67,7 @@ TEST_F(ClipLoudnessEditor, RePointingAClipMeasuresTheNewFile)
 {
     addTypes({"新闻"});
     const int clip = addClip(QStringLiteral("advert"), QStringLiteral("新闻"));
-    ASSERT_TRUE(dm->SetClipLoudness(clip, measured(-14.0, -13.9)));
+    ASSERT_TRUE(dm->SetClipLoudness(clip, QStringLiteral("/nowhere/advert.mpg"), measured(-14.0, -13.9)));
     dm->ClipBase().refresh();
     dm->ClipBase().setCurrentRow(0);
     const QString quieter = dir.filePath(QStringLiteral("advert-34.mpg"));

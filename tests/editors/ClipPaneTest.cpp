@@ -2,7 +2,6 @@
 #include "editors/LibraryWindowsFixture.h"
 
 #include "app/ClipPane.h"
-#include "app/StationDesigner.h"
 #include "data/TDM.h"
 #include "editors/ClipGridView.h"
 #include "editors/ClipSearchField.h"
@@ -30,8 +29,6 @@ namespace {
 class ClipPaneTest : public MainFormFixture {
 protected:
     std::unique_ptr<TDM> dm;
-    std::int32_t playMode = 1;
-    ClipLibraryServices library;
     std::map<QString, int> ids;
 
     void SetUp() override
@@ -54,12 +51,7 @@ protected:
             ids[clip.ClipName] = dm->InsertClip(clip).value_or(-1);
         }
         dm->ClipBase().refresh();
-        library = StationClipLibrary(*dm, messages, QString(), playMode);
-        moreServices = [this](StationServices &services) {
-            services.dataModule = dm.get();
-            services.clipLibrary = &library;
-            services.openScheduleDesigner = StationScheduleDesigner(station, clock, *dm, messages);
-        };
+        dataModule = dm.get();
         create(oneMonitor());
         show();
     }
@@ -224,7 +216,7 @@ TEST_F(ClipPaneTest, LibraryChangesNeedASuperUser)
     station.params.Popedom = 0;
     messages.shown.clear();  // what the start said
     int filesChosen = 0;
-    library.chooseFiles = [&](QWidget *, bool, const QString &) {
+    wiring->clipLibrary()->chooseFiles = [&](QWidget *, bool, const QString &) {
         ++filesChosen;
         return QStringList{root.filePath(QStringLiteral("a.mpg"))};
     };

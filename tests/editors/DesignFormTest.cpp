@@ -230,8 +230,8 @@ TEST_F(DesignFormTest, OperatorBuildsSavesAndClosesTodaysSchedule)
     EXPECT_EQ(form->LabelNotice->text(), "数据保存成功!");
     EXPECT_TRUE(form->LabelNotice->isVisible());
     EXPECT_EQ(form->SB_Close->text(), "确定");
-    EXPECT_TRUE(rec(0).ScheduleChanged);
-    EXPECT_FALSE(rec(1).ScheduleChanged);
+    EXPECT_TRUE(core->channel(0).scheduleSaved);
+    EXPECT_FALSE(core->channel(1).scheduleSaved);
     form->TimerNotice->setInterval(1);
     form->TimerNotice->start();
     QTest::qWait(20);

@@ -309,6 +309,29 @@ TEST_F(ManageFormTest, EditingStepsThroughTheDatasetAndResetsTheRanking)
     EXPECT_EQ(dm->ClipBase().currentClipId(), third);
 }
 
+// Another station saved the clip while this editor had it open: the save is
+// refused with a message, never written over theirs; the editor's own saves
+// follow each other without being taken for someone else's.
+TEST_F(ManageFormTest, AnEditOfAClipChangedMeanwhileIsRefused)
+{
+    addTypes({"新闻"});
+    addClip(QStringLiteral("news"), QStringLiteral("新闻"));
+    dm->ClipBase().setCurrentRow(0);
+    TClipManageForm editor(services, ClipEditorState::Editing, QStringLiteral("新闻"));
+    editor.show();
+    editor.EditClipOsd->setText(QStringLiteral("mine 1"));
+    ASSERT_TRUE(editor.save());
+    editor.EditClipOsd->setText(QStringLiteral("mine 2"));
+    ASSERT_TRUE(editor.save());
+
+    QSqlQuery theirs(dm->connection());
+    ASSERT_TRUE(theirs.exec(QStringLiteral("UPDATE ClipLib SET ClipOsd = 'theirs', RowVersion = RowVersion + 1")));
+    editor.EditClipOsd->setText(QStringLiteral("mine 3"));
+    EXPECT_FALSE(editor.save());
+    EXPECT_EQ(messages.count(QStringLiteral("该节目在您打开之后已被其他工作站修改或删除，本次修改没有保存。请重新打开该节目再修改。")), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ClipOsd FROM ClipLib")).toString(), QStringLiteral("theirs"));
+}
+
 TEST_F(ManageFormTest, DeletingAClipAsksFirst)
 {
     addTypes({"新闻"});

@@ -3,6 +3,7 @@
 #include "ModalDialog.h"
 #include "editors/EditTitleForm.h"
 #include "editors/ParamsForm.h"
+#include "playout/PlayoutCore.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -76,8 +77,8 @@ TEST_F(ParamsFollowUp, ConfirmedSettingsReachTheRunningStation)
     using Call = FakeCardOverlay::Call;
     EXPECT_EQ(cardOverlay.calls, (std::vector<Call>{FakeCardOverlay::loadCall(0, "/srv/logo.bmp"),
                                                    FakeCardOverlay::propertyCall(0, 15, 25, true)}));
-    EXPECT_TRUE(station.channels[0].OsdDirty);
-    EXPECT_FALSE(station.channels[1].OsdDirty);
+    EXPECT_TRUE(form->playout().channel(0).overlayDirty);
+    EXPECT_FALSE(form->playout().channel(1).overlayDirty);
 
     // The port that would not open is named; the station runs on.
     ASSERT_EQ(messages.shown.size(), 1u);
@@ -105,7 +106,7 @@ TEST_F(ParamsFollowUp, CancelChangesNothingOnAir)
     EXPECT_EQ(child<QLabel>("LabelCloseTime")->text(), QStringLiteral("请设置关机时间"));
     EXPECT_TRUE(cardOverlay.calls.empty());
     EXPECT_TRUE(port1.log.empty());
-    EXPECT_FALSE(station.channels[0].OsdDirty);
+    EXPECT_FALSE(form->playout().channel(0).overlayDirty);
 }
 
 TEST_F(ParamsFollowUp, PulledOutAdapterIsClosedWithAMessageAndOpensAgainWhenBack)

@@ -356,3 +356,51 @@ TEST_F(ParamsForm, EveryControlHasAnAccessibleName)
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text(QAccessible::Name), QStringLiteral("确定"));
 }
+
+// The library's database: an address the station could not read, or one
+// holding a password, keeps the dialog open and the file as it was; a good
+// one reaches Mult_Hd.ini for the next start. The test button says what a
+// trial connection found.
+TEST_F(ParamsForm, DatabaseAddressIsCheckedBeforeItIsKept)
+{
+    start();
+    const QByteArray before = readFile(configFile());
+    open();
+    EXPECT_TRUE(form->EditDatabase->text().isEmpty());
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(form->BtnTestDatabase)->text(QAccessible::Name).isEmpty());
+    EXPECT_FALSE(form->EditDatabase->accessibleName().isEmpty());
+
+    const struct {
+        const char *text;
+        const char *message;
+    } refused[] = {
+        {"postgresql://ravelle:secret@db/ravelle", "数据库地址中不能写密码"},
+        {"db.station.lan/ravelle", "无法识别"},
+    };
+    for (const auto &c : refused) {
+        form->PC_Params->setCurrentWidget(form->TabSheetPath);
+        form->EditDatabase->setText(QString::fromUtf8(c.text));
+        form->BtnOK->click();
+        EXPECT_TRUE(form->isVisible()) << c.text;
+        EXPECT_EQ(form->PC_Params->currentWidget(), form->TabSheetParams) << c.text;
+        EXPECT_TRUE(form->LabelDatabaseResult->text().contains(QString::fromUtf8(c.message))) << c.text;
+        EXPECT_EQ(readFile(configFile()), before) << c.text;
+    }
+    EXPECT_EQ(messages.shown.size(), 2u);
+
+    // Nothing listens on port 1 of the loopback.
+    form->EditDatabase->setText(QStringLiteral("postgresql://ravelle@127.0.0.1:1/ravelle"));
+    form->BtnTestDatabase->click();
+    EXPECT_TRUE(form->LabelDatabaseResult->text().contains(QStringLiteral("无法连接节目库服务器 postgresql://ravelle@127.0.0.1:1/ravelle")))
+        << form->LabelDatabaseResult->text().toStdString();
+    form->EditDatabase->clear();
+    form->BtnTestDatabase->click();
+    EXPECT_TRUE(form->LabelDatabaseResult->text().contains(QStringLiteral("ClipBaseM.dat")));
+
+    form->EditDatabase->setText(QStringLiteral(" postgresql://ravelle@127.0.0.1:1/ravelle "));
+    form->BtnOK->click();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(ProfileFile(configFile()).readString(QStringLiteral("Common"), QStringLiteral("Database"), QString()),
+              QStringLiteral("postgresql://ravelle@127.0.0.1:1/ravelle"));
+    EXPECT_EQ(station.params.Database, QStringLiteral("postgresql://ravelle@127.0.0.1:1/ravelle"));
+}

@@ -26,8 +26,6 @@ namespace {
 class PreviewOnAir : public MainFormFixture {
 protected:
     std::unique_ptr<TDM> dm;
-    std::int32_t playMode = 1;
-    ClipLibraryServices library;
     int redId = -1;
     int blueId = -1;
 
@@ -44,12 +42,8 @@ protected:
         redId = addClip(QStringLiteral("Red"), red, 30);
         blueId = addClip(QStringLiteral("Blue"), blue, 10);
         dm->ClipBase().refresh();
-        library = StationClipLibrary(*dm, messages, QString(), playMode);
-        moreServices = [this](StationServices &services) {
-            services.dataModule = dm.get();
-            services.clipLibrary = &library;
-            services.makePlayer = [] { return std::make_unique<TDSVodPlayer>(); };
-        };
+        dataModule = dm.get();
+        moreOutside = [](StationOutside &outside) { outside.makePlayer = [] { return std::make_unique<TDSVodPlayer>(); }; };
         writeConfig("[Common]\r\nChannels=1\r\n");
         create(twoMonitors());
         show();

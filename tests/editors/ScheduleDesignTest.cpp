@@ -8,6 +8,9 @@
 
 #include <QFileInfo>
 
+#include <functional>
+#include <thread>
+
 namespace {
 
 enum { Timed = 0, TimedInsert = 1, Sequence = 2, Insert = 3, Follow = 4, NotPlayed = 5, Relay = 7 };
@@ -260,25 +263,25 @@ TEST_F(ScheduleDesignTest, SavingTodayHandsTheScheduleToTheEngineAndOtherDaysDoN
     ASSERT_TRUE(design->showDay(0, 2, 11));
     design->insertClip(clip("tomorrow"), 0);
     ASSERT_TRUE(design->save());
-    EXPECT_FALSE(rec().ScheduleChanged);
+    EXPECT_FALSE(core->channel(0).scheduleSaved);
     EXPECT_FALSE(design->savedToday());
 
     ASSERT_TRUE(design->showDay(0, 2, 10));
     ASSERT_TRUE(design->save());
-    EXPECT_FALSE(rec().ScheduleChanged) << "nothing edited";
+    EXPECT_FALSE(core->channel(0).scheduleSaved) << "nothing edited";
     design->insertClip(clip("today"), 0);
     ASSERT_TRUE(design->save());
-    EXPECT_TRUE(rec().ScheduleChanged);
-    EXPECT_FALSE(rec(1).ScheduleChanged);
+    EXPECT_TRUE(core->channel(0).scheduleSaved);
+    EXPECT_FALSE(core->channel(1).scheduleSaved);
     EXPECT_TRUE(design->savedToday());
     EXPECT_FALSE(design->edited());
 
     // Deleting the last row and saving leaves no file behind.
-    rec().ScheduleChanged = false;
+    core->channel(0).scheduleSaved = false;
     EXPECT_EQ(design->deleteRow(0), 0);
     ASSERT_TRUE(design->save());
     EXPECT_FALSE(QFileInfo::exists(design->fileName()));
-    EXPECT_TRUE(rec().ScheduleChanged);
+    EXPECT_TRUE(core->channel(0).scheduleSaved);
 }
 
 TEST_F(ScheduleDesignTest, FailedSaveChangesNoFlag)
@@ -290,7 +293,7 @@ TEST_F(ScheduleDesignTest, FailedSaveChangesNoFlag)
     EXPECT_FALSE(design->save());
     EXPECT_TRUE(design->edited());
     EXPECT_FALSE(design->savedToday());
-    EXPECT_FALSE(rec().ScheduleChanged);
+    EXPECT_FALSE(core->channel(0).scheduleSaved);
 }
 
 TEST_F(ScheduleDesignTest, HandEditedDayOpensWithItsBadRowsAndIsLeftAlone)
@@ -347,7 +350,7 @@ TEST_F(ScheduleDesignTest, CopyToMonthFillsEveryOtherDayNameOfTheMonth)
     }
     EXPECT_FALSE(QFileInfo::exists(dayPath(3, 1))) << "the month boundary";
     EXPECT_FALSE(QFileInfo::exists(dayPath(1, 31)));
-    EXPECT_FALSE(rec().ScheduleChanged) << "today is the source itself";
+    EXPECT_FALSE(core->channel(0).scheduleSaved) << "today is the source itself";
 
     ScheduleDesign other(station, clock);
     ASSERT_TRUE(other.showDay(0, 2, 29));
@@ -364,7 +367,7 @@ TEST_F(ScheduleDesignTest, CopyToAllMonthsLeavesTheShownMonthAlone)
     EXPECT_FALSE(QFileInfo::exists(dayPath(1, 30)));
     EXPECT_TRUE(QFileInfo::exists(dayPath(12, 31)));
     EXPECT_TRUE(QFileInfo::exists(dayPath(2, 29)));
-    EXPECT_TRUE(rec().ScheduleChanged) << "today's file (February 10th) was rewritten";
+    EXPECT_TRUE(core->channel(0).scheduleSaved) << "today's file (February 10th) was rewritten";
 }
 
 TEST_F(ScheduleDesignTest, CopyToDatesAcrossMonthsAndYears)
@@ -377,7 +380,7 @@ TEST_F(ScheduleDesignTest, CopyToDatesAcrossMonthsAndYears)
     EXPECT_TRUE(QFileInfo::exists(dayPath(2, 1)));
     EXPECT_TRUE(QFileInfo::exists(dayPath(2, 29)));
     EXPECT_TRUE(QFileInfo::exists(QFileInfo(dayPath(1, 1)).absolutePath() + "/2013-01-01.lst"));
-    EXPECT_FALSE(rec().ScheduleChanged);
+    EXPECT_FALSE(core->channel(0).scheduleSaved);
 
     // Without a saved source nothing is copied and nothing claims success.
     ASSERT_TRUE(design->showDay(0, 6, 1));
@@ -400,6 +403,43 @@ TEST_F(ScheduleDesignTest, CopyThatFailsHalfWayNamesTheFilesWritten)
     EXPECT_TRUE(report.written.contains(dayPath(2, 21)));
 }
 
+// The designer window runs the copies on a worker thread: the work only
+// writes files and reports how far it is; the engine's flag is set by the
+// calling (interface) thread once the work is back.
+TEST_F(ScheduleDesignTest, CopiesRunThroughTheRunnerAndTheFlagFollowsOnTheCallingThread)
+{
+    writeDay(1, 31, {Timed});
+    writeDay(2, 10, {Timed}, 1);
+    struct Case {
+        const char *name;
+        std::function<ScheduleCopyReport(ScheduleDesign &)> copy;
+        int channelFlagged;
+    };
+    const Case cases[] = {
+        {"today", [](ScheduleDesign &d) { return d.copyToDates({QDate(2012, 2, 10)}); }, 0},
+        {"channel", [](ScheduleDesign &d) { return d.copyToChannel(1); }, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        core->channel(0).scheduleSaved = core->channel(1).scheduleSaved = false;
+        ASSERT_TRUE(design->showDay(0, 1, 31));
+        int lastDone = -1;
+        int lastTotal = -1;
+        bool flaggedDuringWork = true;
+        design->setCopyRunner([&](const LongWork &work) {
+            std::thread worker([&] { work([&](int done, int total) { lastDone = done, lastTotal = total; }); });
+            worker.join();
+            flaggedDuringWork = core->channel(c.channelFlagged).scheduleSaved;
+        });
+        const ScheduleCopyReport report = c.copy(*design);
+        EXPECT_TRUE(report.ok());
+        EXPECT_FALSE(flaggedDuringWork);
+        EXPECT_TRUE(core->channel(c.channelFlagged).scheduleSaved);
+        EXPECT_GT(lastTotal, 0);
+        EXPECT_EQ(lastDone, lastTotal);
+    }
+}
+
 TEST_F(ScheduleDesignTest, ChannelCopyReplacesEveryDayOfTheTarget)
 {
     writeDay(2, 10, {Timed, Sequence});
@@ -415,8 +455,8 @@ TEST_F(ScheduleDesignTest, ChannelCopyReplacesEveryDayOfTheTarget)
     ProgramSchedule copied;
     ASSERT_TRUE(LoadProgramSchedule(copied, dayPath(2, 10, 1)));
     EXPECT_EQ(copied.size(), 2u);
-    EXPECT_TRUE(rec(1).ScheduleChanged) << "the target's today changed";
-    EXPECT_FALSE(rec(0).ScheduleChanged);
+    EXPECT_TRUE(core->channel(1).scheduleSaved) << "the target's today changed";
+    EXPECT_FALSE(core->channel(0).scheduleSaved);
     EXPECT_TRUE(design->copyToChannel(0).written.isEmpty()) << "not onto itself";
 }
 
@@ -527,11 +567,11 @@ TEST_F(ScheduleDesignTest, EngineTakesTheSavedScheduleWithoutDisturbingTheClipOn
     EXPECT_EQ(live.insertClip(clip("inserted"), 2), 2);
     EXPECT_EQ(live.rows()[2].Mode, word(Sequence));
     ASSERT_TRUE(live.save());
-    ASSERT_TRUE(rec().ScheduleChanged);
+    ASSERT_TRUE(core->channel(0).scheduleSaved);
 
     const int opens = int(player().opened.size());
     tickAt(QTime(8, 1, 20));
-    EXPECT_FALSE(rec().ScheduleChanged);
+    EXPECT_FALSE(core->channel(0).scheduleSaved);
     EXPECT_EQ(player().opened.size(), opens) << "the clip on air plays on";
     EXPECT_EQ(rec().CurrentEntry, 1);
     EXPECT_EQ(core->channel(0).program.size(), 5u);

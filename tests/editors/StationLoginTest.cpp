@@ -3,6 +3,8 @@
 #include "support/FakeCardOverlay.h"
 #include "support/FakeSerialPort.h"
 #include "app/MainForm.h"
+#include "app/StationWiring.h"
+#include "support/TestStationOutside.h"
 #include "data/StationStartup.h"
 #include "editors/LoginForm.h"
 #include "editors/StationLogin.h"
@@ -104,6 +106,7 @@ protected:
     FakeSerialPort port1;
     FakeSerialPort port2;
     int userFormsOpened = 0;
+    std::unique_ptr<StationWiring> wiring;
     std::unique_ptr<TR6400Form> form;
 
     void create()
@@ -113,17 +116,14 @@ protected:
         paths.systemDir = dir.filePath(QStringLiteral("sys/"));
         paths.libraryDir = dir.filePath(QStringLiteral("lib/"));
         PrepareStation(station, paths, clock.now());
-        StationServices services;
-        services.station = &station;
-        services.clock = &clock;
-        services.messages = &messages;
-        services.cardOverlay = &cardOverlay;
-        services.playSignalPort1 = &port1;
-        services.playSignalPort2 = &port2;
-        services.monitors = {QRect(0, 0, 1280, 1024)};
-        services.dataModule = dm.get();
-        services.openUserManagement = [this](QWidget *) { ++userFormsOpened; };
-        form = std::make_unique<TR6400Form>(services);
+        StationOutside outside = TestStationOutside(station, clock, messages, cardOverlay, port1, port2);
+        outside.monitors = {QRect(0, 0, 1280, 1024)};
+        outside.dataModule = dm.get();
+        form.reset();
+        wiring = std::make_unique<StationWiring>(outside);
+        wiring->services().openUserManagement = [this](QWidget *) { ++userFormsOpened; };  // the operator's stand-in
+        form = std::make_unique<TR6400Form>(wiring->services());
+        wiring->attach(*form);
     }
 };
 

@@ -3,19 +3,8 @@
 // and every message box on the way, each text in the chosen language.
 #include "app/MainFormFixture.h"
 
-#include "app/PanelCloner.h"
-#include "app/StationDesigner.h"
 #include "controls/PanelStatusBar.h"
 #include "data/TDM.h"
-#include "editors/ClipLibraryServices.h"
-#include "editors/DesignForm.h"
-#include "editors/ManageForm.h"
-#include "editors/ParamsForm.h"
-#include "editors/StationLogin.h"
-#include "i18n/LanguageFiles.h"
-#include "overlay/DesignOsdForm.h"
-#include "overlay/OsdSetForm.h"
-#include "overlay/OsdSetPanel.h"
 #include "platform/ProfileFile.h"
 #include "quietus/PowerOffCountdown.h"
 
@@ -163,7 +152,6 @@ QStringList latinWords(const QString &text)
 class AllWindowsLanguage : public MainFormFixture {
 protected:
     std::unique_ptr<TDM> dm;
-    std::unique_ptr<ClipLibraryServices> clipLibrary;
     std::vector<ShownText> texts;
     QStringList opened;  // the windows seen, by name
 
@@ -196,48 +184,10 @@ protected:
         ASSERT_TRUE(dm->InsertClip(clip));
         dm->ClipBase().refresh();
 
-        clipLibrary = std::make_unique<ClipLibraryServices>();
-        clipLibrary->dm = dm.get();
-        clipLibrary->messages = &messages;
-        clipLibrary->programDir = programDir();
-        clipLibrary->chooseFiles = [](QWidget *, bool, const QString &) { return QStringList(); };
-
-        moreServices = [this](StationServices &services) {
-            services.dataModule = dm.get();
-            services.clipLibrary = clipLibrary.get();
-            services.openClipLibrary = [this](QWidget *parent) { ShowClipLibrary(*clipLibrary, parent); };
-            services.openUserManagement = [this](QWidget *parent) { ShowUserManagement(*dm, messages, clock, parent, programDir()); };
-            services.openScheduleDesigner = StationScheduleDesigner(station, clock, *dm, messages);
-            services.openOverlaySettings = [this](QWidget *parent, int channel, bool, const std::vector<int> &driverStates) {
-                OsdSetContext context;
-                context.station = &station;
-                context.card = &cardOverlay;
-                context.messages = &messages;
-                context.driverStates = driverStates;
-                context.currentChannel = channel;
-                context.clonePanel = [](QWidget *designed) { return CloneChannelPanel(designed, BuildOsdPanel); };
-                TOsdSetForm(context, parent).exec();
-            };
-            services.openOverlaySchedule = [this](QWidget *parent, int channel) {
-                OsdDesignContext context;
-                context.station = &station;
-                context.messages = &messages;
-                context.now = [this] { return clock.now(); };
-                context.currentChannel = channel;
-                TDesignOsdForm(context, parent).exec();
-            };
-        };
-        openParameters = [this](QWidget *parent) {
-            ParamsFormServices params;
-            params.station = &station;
-            params.dataModule = dm.get();
-            params.startupShortcut = [](int) { return false; };
-            params.warn = [this](QWidget *w, const QString &caption, const QString &text) { messages.warning(w, caption, text); };
-            return ShowParamsForm(params, parent);
-        };
+        dataModule = dm.get();
+        askLogin = true;
         create(oneMonitor());
         station.params.AutoLogin = true;  // no login at the start: the test opens it from the menu
-        form->setLoginPrompt(MakeLoginPrompt(*dm, messages, clock, [this] { return InterfaceIsEnglish(programDir()); }, programDir()));
         show();
         station.params.Popedom = 1;
     }

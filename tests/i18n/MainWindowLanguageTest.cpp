@@ -46,7 +46,7 @@ std::vector<ShownText> shownTexts(QMainWindow *window)
         }
     }
     const std::vector<ShownText> others =
-        widgetTexts(window, {"PC_MainControl", "TabCtrlClipTypes", "PanelClock", "LabelCloseTime"});
+        widgetTexts(window, {"PC_MainControl", "TabCtrlClipTypes", "PanelClock", "LabelCloseTime", "LabelWatch"});
     texts.insert(texts.end(), others.begin(), others.end());
     return texts;
 }

@@ -124,7 +124,7 @@ TEST_F(DesignOsdFormTest, AddEditDeleteAndSaveReachTheFileAndTheEngine)
     designer->SB_SaveOSD->click();
     EXPECT_EQ(designer->LabelSave->text(), QStringLiteral("数据保存成功!"));
     EXPECT_EQ(designer->SB_Close->text(), QStringLiteral("确定"));
-    EXPECT_TRUE(station.channels[0].OsdScheduleChanged);
+    EXPECT_TRUE(core->channel(0).overlayScheduleSaved);
     OsdSchedule saved;
     ASSERT_TRUE(LoadOsdSchedule(saved, designer->design().fileName()));
     EXPECT_EQ(saved, designer->design().rows());

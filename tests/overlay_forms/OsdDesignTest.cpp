@@ -94,8 +94,8 @@ TEST_F(OsdDesignTest, SavingTodayHandsTheScheduleToTheEngineAndReadsBackIdentica
     design.add({QTime(11, 0, 0), false, 60, true, prog() + "ad.bmp"});
     ASSERT_TRUE(design.save());
     EXPECT_EQ(design.fileName(), osdFile(1, 5, 15));
-    EXPECT_TRUE(station.channels[1].OsdScheduleChanged);
-    EXPECT_FALSE(station.channels[0].OsdScheduleChanged);
+    EXPECT_TRUE(core->channel(1).overlayScheduleSaved);
+    EXPECT_FALSE(core->channel(0).overlayScheduleSaved);
     EXPECT_TRUE(design.savedToday());
 
     OsdSchedule readBack;
@@ -104,16 +104,16 @@ TEST_F(OsdDesignTest, SavingTodayHandsTheScheduleToTheEngineAndReadsBackIdentica
     EXPECT_TRUE(readFile(osdFile(1, 5, 15)).contains(unicodeToGbk(QStringLiteral("早间新闻"))));
 
     // Another day is not the engine's business.
-    station.channels[1].OsdScheduleChanged = false;
+    core->channel(1).overlayScheduleSaved = false;
     ASSERT_TRUE(design.showDay(1, 5, 16));
     design.add(text("tomorrow"));
     ASSERT_TRUE(design.save());
-    EXPECT_FALSE(station.channels[1].OsdScheduleChanged);
+    EXPECT_FALSE(core->channel(1).overlayScheduleSaved);
 
     // A save without a change of today hands nothing over either.
     ASSERT_TRUE(design.showDay(1, 5, 15));
     ASSERT_TRUE(design.save());
-    EXPECT_FALSE(station.channels[1].OsdScheduleChanged);
+    EXPECT_FALSE(core->channel(1).overlayScheduleSaved);
 }
 
 TEST_F(OsdDesignTest, DeletingRenumbersAndAnEmptyListDeletesTheFile)
@@ -190,7 +190,7 @@ TEST_F(OsdDesignTest, DayCopiesCoverTheMonthOrTheOtherMonths)
     EXPECT_EQ(all.written.size(), 11 * 31);
     EXPECT_TRUE(QFileInfo::exists(osdFile(0, 2, 31))) << "day numbers a month lacks still get a file";
     EXPECT_TRUE(QFileInfo::exists(osdFile(0, 5, 15)));
-    EXPECT_TRUE(station.channels[0].OsdScheduleChanged) << "today's file was rewritten";
+    EXPECT_TRUE(core->channel(0).overlayScheduleSaved) << "today's file was rewritten";
 
     const OsdCopyReport dates = design.copyToDates({"2013-07-04", "../../escape", "2013-02-29"});
     EXPECT_EQ(dates.written, QStringList{osdFile(0, 7, 4)});
@@ -214,7 +214,7 @@ TEST_F(OsdDesignTest, ChannelCopyReplacesEveryFileOfTheTarget)
     EXPECT_EQ(report.written.size(), 2);
     EXPECT_FALSE(QFileInfo::exists(osdFile(1, 1, 1)));
     EXPECT_EQ(readFile(osdFile(1, 3, 4)), readFile(osdFile(0, 3, 4)));
-    EXPECT_TRUE(station.channels[1].OsdScheduleChanged);
+    EXPECT_TRUE(core->channel(1).overlayScheduleSaved);
 }
 
 // The channel copy writes every day before it removes any, and leaves the

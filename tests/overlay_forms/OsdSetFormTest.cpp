@@ -149,13 +149,13 @@ TEST_P(OsdSetPages, PageShowsItsChannelAndSaveWritesEveryField)
     EXPECT_FALSE(c.VisibleAdImg);
     EXPECT_EQ(c.InSideOsdDir, 0);
     EXPECT_EQ(c.ShowTimeMode, 1);
-    EXPECT_TRUE(c.OsdDirty);
+    EXPECT_TRUE(core->channel(k).overlayDirty);
 
     const TPlayerProperty &o = station.channels[std::size_t(other)];
     EXPECT_EQ(o.Content, untouched.Content);
     EXPECT_EQ(o.ADX, untouched.ADX);
     EXPECT_EQ(o.FontName, untouched.FontName);
-    EXPECT_FALSE(o.OsdDirty);
+    EXPECT_FALSE(core->channel(other).overlayDirty);
 
     const ProfileFile saved(sys() + "Mult_Hd.ini");
     const QString s = QStringLiteral("Channel%1").arg(k);
@@ -197,7 +197,7 @@ TEST_F(OverlayFormsFixture, ApplyHandsTheChannelToItsCardAndTheHdOutput)
     c.ADImage = bitmap("ad.bmp", 40, 20);
     c.OsdLogoX = 33;
     c.OsdLogoY = 44;
-    c.LastScrollText = QStringLiteral("old text");
+    core->channel(0).crawlText = QStringLiteral("old text");
     open(0);
     page(0).CB_OsdText->setEditText(QStringLiteral("Breaking news"));
     page(0).SpinEditTextX->setValue(120);
@@ -217,7 +217,7 @@ TEST_F(OverlayFormsFixture, ApplyHandsTheChannelToItsCardAndTheHdOutput)
     EXPECT_EQ(hd.scrollPasses, 100);
     EXPECT_EQ(hd.scrollSpeed, 5);
     EXPECT_TRUE(hd.calls.contains("SetScrollFontPropertyRm"));
-    EXPECT_EQ(c.LastScrollText, QStringLiteral("Breaking news")) << "the engine knows what the crawl shows";
+    EXPECT_EQ(core->channel(0).crawlText, QStringLiteral("Breaking news")) << "the engine knows what the crawl shows";
     EXPECT_TRUE(messages.shown.empty());
 }
 
@@ -278,8 +278,8 @@ TEST_F(OverlayFormsFixture, ApplyOnTheSecondPageLeavesTheHdCrawlAlone)
     EXPECT_EQ(hd.textSends, 0);
     ASSERT_FALSE(card.calls.empty());
     EXPECT_EQ(card.calls.front().channel, 1);
-    EXPECT_TRUE(station.channels[1].OsdDirty);
-    EXPECT_FALSE(station.channels[0].OsdDirty);
+    EXPECT_TRUE(core->channel(1).overlayDirty);
+    EXPECT_FALSE(core->channel(0).overlayDirty);
 }
 
 TEST_F(OverlayFormsFixture, PictureButtonsRefuseFilesThatAreNoPictures)

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "support/FakeCardOverlay.h"
+#include "support/FakeClock.h"
 #include "support/FakeOperatorMessages.h"
 #include "support/FakeOverlayLibrary.h"
+#include "support/QuietPlayoutView.h"
 #include "app/PanelCloner.h"
 #include "controls/ColorBox.h"
 #include "data/StationStartup.h"
 #include "overlay/OsdSetForm.h"
+#include "playout/PlayoutCore.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -20,7 +23,8 @@
 #include <memory>
 
 // A station of two channels in a temporary folder, fake card overlay, HD
-// overlays and messages, and the overlay settings dialog over them.
+// overlays and messages, the channels running over them (without players),
+// and the overlay settings dialog over them.
 class OverlayFormsFixture : public ::testing::Test {
 protected:
     QTemporaryDir root;
@@ -28,6 +32,9 @@ protected:
     FakeCardOverlay card;
     FakeOverlayLibrary hd;
     FakeOperatorMessages messages;
+    FakeClock clock{QDateTime(QDate(2013, 5, 7), QTime(8, 0, 0))};
+    QuietPlayoutView view;
+    std::unique_ptr<PlayoutCore> core;
     std::unique_ptr<TOsdSetForm> form;
 
     void SetUp() override
@@ -43,6 +50,19 @@ protected:
         PrepareStation(station, paths, QDateTime(QDate(2013, 5, 7), QTime(8, 0, 0)));
         for (TPlayerProperty &c : station.channels)
             c.PlayState = 1;
+        startChannels(true);
+    }
+
+    void startChannels(bool withHd)
+    {
+        PlayoutCore::Services services;
+        services.station = &station;
+        services.clock = &clock;
+        services.view = &view;
+        services.cardOverlay = &card;
+        services.overlay = withHd ? &hd : nullptr;
+        core = std::make_unique<PlayoutCore>(services, std::vector<ChannelPlayer *>{});
+        station.playout = core.get();
     }
 
     QString sys() const { return root.filePath(QStringLiteral("sys/")); }
@@ -72,10 +92,11 @@ protected:
 
     void open(int current = 0, bool withHd = true, std::vector<int> driverStates = {0, 0})
     {
+        if (!withHd)
+            startChannels(false);
         OsdSetContext context;
         context.station = &station;
         context.card = &card;
-        context.hdOutput = withHd ? &hd : nullptr;
         context.messages = &messages;
         context.driverStates = std::move(driverStates);
         context.currentChannel = current;

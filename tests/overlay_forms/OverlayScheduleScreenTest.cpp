@@ -5,6 +5,8 @@
 #include "support/FakeOperatorMessages.h"
 #include "support/FakeSerialPort.h"
 #include "app/MainForm.h"
+#include "app/StationWiring.h"
+#include "support/TestStationOutside.h"
 #include "data/DateTimeText.h"
 #include "data/StationStartup.h"
 #include "data/TDM.h"
@@ -97,18 +99,15 @@ TEST(OverlayScheduleOnScreen, EntrySavedAheadRunsAsACrawlAtItsTime)
     VestraOverlayLibrary overlays;
     FakeSerialPort port1, port2;
     QPointer<TDesignOsdForm> designer;  // owned by the main window, its parent
-    StationServices services;
-    services.station = &station;
-    services.clock = &clock;
-    services.messages = &messages;
-    services.cardOverlay = &card;
-    services.overlayLibrary = &overlays;
-    services.playSignalPort1 = &port1;
-    services.playSignalPort2 = &port2;
+    StationOutside outside = TestStationOutside(station, clock, messages, card, port1, port2);
+    outside.overlayLibrary = &overlays;
     for (const QScreen *screen : QGuiApplication::screens())
-        services.monitors << screen->geometry();
-    services.dataModule = &dataModule;
-    services.makePlayer = [] { return std::make_unique<TDSVodPlayer>(); };
+        outside.monitors << screen->geometry();
+    outside.dataModule = &dataModule;
+    outside.makePlayer = [] { return std::make_unique<TDSVodPlayer>(); };
+    StationWiring wiring(outside);
+    StationServices &services = wiring.services();
+    // The designer stays open beside the running station for the test's hands.
     services.openOverlaySchedule = [&](QWidget *parent, int channel) {
         OsdDesignContext context;
         context.station = &station;
@@ -119,6 +118,8 @@ TEST(OverlayScheduleOnScreen, EntrySavedAheadRunsAsACrawlAtItsTime)
         designer->show();
     };
     TR6400Form form(services);
+    wiring.attach(form);
+    form.setLoginPrompt({});  // nobody logs in: the test gives the rights itself
     form.show();
     station.params.Popedom = 1;
 

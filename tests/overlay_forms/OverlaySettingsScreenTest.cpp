@@ -4,6 +4,9 @@
 #include "support/FakeCardOverlay.h"
 #include "support/DemoStation.h"
 #include "support/FakeOperatorMessages.h"
+#include "support/QuietPlayoutView.h"
+#include "platform/Clock.h"
+#include "playout/PlayoutCore.h"
 #include "app/PanelCloner.h"
 #include "data/StationStartup.h"
 #include "overlay/OsdSetForm.h"
@@ -155,10 +158,21 @@ TEST(OverlaySettingsOnScreen, AppliedCrawlShowsAtOnceAndAfterARestart)
 
         FakeCardOverlay card;
         FakeOperatorMessages messages;
+        // The channels run over the real overlays, without players.
+        const SystemClock clock;
+        QuietPlayoutView view;
+        PlayoutCore::Services services;
+        services.station = &station;
+        services.clock = &clock;
+        services.view = &view;
+        services.cardOverlay = &card;
+        services.overlay = &overlays;
+        services.outputSize = monitor.size();
+        PlayoutCore channels(services, {});
+        station.playout = &channels;
         OsdSetContext context;
         context.station = &station;
         context.card = &card;
-        context.hdOutput = &overlays;
         context.messages = &messages;
         context.driverStates = {0};
         context.clonePanel = [](QWidget *designed) { return CloneChannelPanel(designed, BuildOsdPanel); };

@@ -3,6 +3,7 @@
 #include "data/Station.h"
 #include "support/FakeCardOverlay.h"
 #include "support/FakeOverlayLibrary.h"
+#include "support/RecordingChannelCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -22,17 +23,19 @@ TEST(LogoRefresh, PlayingChannelsTakeTheirLogosAgain)
 
     FakeOverlayLibrary overlay;
     FakeCardOverlay card;
-    ReapplyLogos(station, &overlay, card);
+    RecordingChannelCommands channels;
+    ReapplyLogos(station, &overlay, card, channels);
 
     EXPECT_EQ(overlay.logoFile, QStringLiteral("/srv/first.bmp"));
     EXPECT_EQ(card.calls, (std::vector<FakeCardOverlay::Call>{FakeCardOverlay::loadCall(1, "/srv/second.bmp"),
                                                              FakeCardOverlay::propertyCall(1, 300, 40, false)}));
-    EXPECT_FALSE(station.channels[0].OsdDirty);
-    EXPECT_TRUE(station.channels[1].OsdDirty);
-    EXPECT_FALSE(station.channels[2].OsdDirty) << "a stop requested is not playing";
+    using Told = RecordingChannelCommands::Told;
+    EXPECT_FALSE(channels.wasTold(Told::LogoChanged, 0));
+    EXPECT_TRUE(channels.wasTold(Told::LogoChanged, 1));
+    EXPECT_FALSE(channels.wasTold(Told::LogoChanged, 2)) << "a stop requested is not playing";
 
     // Without the output's overlays only the cards take the logo.
     card.calls.clear();
-    ReapplyLogos(station, nullptr, card);
+    ReapplyLogos(station, nullptr, card, channels);
     EXPECT_EQ(card.calls.size(), 2u);
 }

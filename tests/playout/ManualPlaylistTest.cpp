@@ -167,6 +167,7 @@ TEST_F(PlayoutFixture, MissingLoopedFileIsRetriedAFewTimesAndLoggedOnce)
     PlayoutCore::Services services = coreServices();
     services.runRecord = &runRecord;
     core = std::make_unique<PlayoutCore>(services, std::vector<ChannelPlayer *>{&player()});
+    station.playout = core.get();
     core->LoadManualList(0);
     core->channel(0).manual.select(0);
     core->PlaySelectedEntry(0);

@@ -41,14 +41,14 @@ TEST(NextClip, FollowsTheEnginesRules)
     ProgramSchedule program{entry(Timed, "10:00:00", "/m/news.mpg"), entry(Sequence, "", "/m/weather.mpg")};
     AppendEndRow(program, false);
     const QDateTime ten(now.date(), QTime(10, 0));
-    const QStringList queued{JoinPlayRequest(5, "0", "", "/m/q5.mpg")};
+    const QList<PlayRequest> queued{{5, 0, QString(), "/m/q5.mpg"}};
 
     struct Case {
         const char *what;
         bool autoSchedule;
         int markedMode;       // play mode of the marked playlist entry (row 1)
         bool timedSpent;
-        QStringList queue;
+        QList<PlayRequest> queue;
         bool scheduleStarted;
         qint64 remainingMs;
         NextClip expected;
@@ -68,13 +68,15 @@ TEST(NextClip, FollowsTheEnginesRules)
         rec.AutoSchedule = c.autoSchedule;
         rec.ScheduleStarted = c.scheduleStarted;
         rec.TimedStarts = ProgramStartPoints(program, now.date(), c.timedSpent ? 0 : -1, now);
-        EXPECT_EQ(NextClipFor(rec, program, c.queue, playlist(1, c.markedMode), now, c.remainingMs), c.expected) << c.what;
+        EXPECT_EQ(NextStepFor(NextUse::Tell, rec, program, c.queue, playlist(1, c.markedMode), now, c.remainingMs).clip,
+                  c.expected)
+            << c.what;
     }
 
     TPlayerProperty rec;
     rec.AutoSchedule = true;
     rec.TimedStarts = ProgramStartPoints(program, now.date(), -1, now);
-    EXPECT_EQ(NextClipFor(rec, program, {}, ManualPlaylist(), now, 0), (NextClip{"/m/news.mpg", ten}))
+    EXPECT_EQ(NextStepFor(NextUse::Tell, rec, program, {}, ManualPlaylist(), now, 0).clip, (NextClip{"/m/news.mpg", ten}))
         << "nothing else will play: the timed entry, however far";
 }
 
@@ -173,3 +175,132 @@ TEST_F(PreparedNext, AsRunTakesTheOutputsChangeTime)
     EXPECT_TRUE(lines[1].startsWith("2013-05-07 10:00:00.000,2013-05-07 10:01:00.008,a,")) << lines[1].toStdString();
     EXPECT_TRUE(lines[2].startsWith("2013-05-07 10:01:00.008,")) << lines[2].toStdString();
 }
+
+TEST(NextClip, AtTheChangeTheTimedEntryWaitsForItsStartPoint)
+{
+    const QDateTime now(QDate(2013, 5, 7), QTime(9, 59, 0));
+    ProgramSchedule program{entry(Timed, "10:00:00", "/m/news.mpg")};
+    AppendEndRow(program, false);
+    TPlayerProperty rec;
+    rec.AutoSchedule = true;
+    rec.TimedStarts = ProgramStartPoints(program, now.date(), -1, now);
+    const QList<PlayRequest> queued{{5, 0, QString(), "/m/q5.mpg"}};
+
+    const NextStep told = NextStepFor(NextUse::Tell, rec, program, queued, ManualPlaylist(), now, 120000);
+    EXPECT_EQ(told.kind, NextStep::Kind::TimedBlock);
+    const NextStep done = NextStepFor(NextUse::Do, rec, program, queued, ManualPlaylist(), now, 0);
+    EXPECT_EQ(done.kind, NextStep::Kind::QueuedRequest) << "the clip ended before the set time: the queue goes on";
+    EXPECT_EQ(done.clip.file, QStringLiteral("/m/q5.mpg"));
+
+    const NextStep dry = NextStepFor(NextUse::Do, rec, program, {}, ManualPlaylist(), now, 0);
+    EXPECT_EQ(dry.kind, NextStep::Kind::Close);
+    EXPECT_TRUE(dry.blockEnds);
+}
+
+namespace {
+
+struct PreparedCase {
+    const char *name;
+    const char *expected;  // the base name of the file that opens next; empty: nothing opens
+};
+
+const PreparedCase kPreparedCases[] = {
+    {"ManualMode0TheNextEntry", "p1"},
+    {"ManualMode1TheSameEntryAgain", "p0"},
+    {"ManualMode2TheChannelStops", ""},
+    {"EngineOnTheQueuesNextRequest", "b"},
+    {"EngineOnQueueEmptyThePlaylist", "p0"},
+    {"ATimedEntryCutsIn", "news"},
+    {"NothingAfter", ""},
+};
+
+}  // namespace
+
+// Whatever the player was asked to prepare is what the channel opens at the
+// change (the end of the clip, or a timed entry's set time), and nothing is
+// prepared when nothing opens.
+class PreparedOpensNext : public PlayoutFixture, public ::testing::WithParamInterface<int> {
+protected:
+    bool changesAtSetTime = false;
+
+    void playlist(int mode)
+    {
+        for (int r = 0; r < 3; ++r)
+            addManual(0, r + 1, QStringLiteral("p%1").arg(r), mode);
+        core->LoadManualList(0);
+    }
+
+    void playFirstEntry()
+    {
+        core->channel(0).manual.select(0);
+        core->PlaySelectedEntry(0);
+    }
+
+    void engineOn()
+    {
+        core->LoadTodaySchedule(0);
+        rec().AutoSchedule = true;
+        rec().ScheduleActive = true;
+    }
+
+    void arrange(int which)
+    {
+        makeStation();
+        tickAt(QTime(9, 59, 0));
+        switch (which) {
+        case 0:
+        case 1:
+        case 2:
+            playlist(which);
+            playFirstEntry();
+            break;
+        case 3:
+        case 4:
+        case 6:
+            if (which == 4)
+                playlist(0);
+            writeProgram(0, which == 3 ? ProgramSchedule{row("a", Timed, "10:00:00", "00:01:00", media("a.mpg")),
+                                                         row("b", Sequence, "", "00:01:00", media("b.mpg"))}
+                                       : ProgramSchedule{row("a", Timed, "10:00:00", "00:01:00", media("a.mpg"))});
+            engineOn();
+            tickAt(QTime(10, 0, 0));
+            ASSERT_EQ(player().lastOpened(), media("a.mpg"));
+            break;
+        case 5:
+            tickAt(QTime(10, 0, 0));
+            playlist(0);
+            writeProgram(0, {row("news", Timed, "10:00:30", "00:01:00", media("news.mpg"))});
+            playFirstEntry();
+            engineOn();
+            changesAtSetTime = true;
+            break;
+        default:
+            break;
+        }
+        tickAt(clock.now().time().addMSecs(100));  // the next clip is prepared
+    }
+};
+
+TEST_P(PreparedOpensNext, ThePreparedClipIsTheOneThatOpensNext)
+{
+    const PreparedCase &tc = kPreparedCases[GetParam()];
+    arrange(GetParam());
+    if (HasFatalFailure())
+        return;
+    const QString prepared = player().prepared.isEmpty() ? QString() : player().prepared.last();
+    const qsizetype opensBefore = player().opened.size();
+    if (changesAtSetTime) {
+        tickAt(QTime(10, 0, 30));
+    } else {
+        endClip();
+        tickAt(clock.now().time().addSecs(1));
+    }
+    const QStringList opened = player().opened.mid(opensBefore);
+
+    const QString expected = *tc.expected ? media(QString::fromLatin1(tc.expected) + ".mpg") : QString();
+    EXPECT_EQ(prepared, expected);
+    EXPECT_EQ(opened, expected.isEmpty() ? QStringList() : QStringList{expected});
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, PreparedOpensNext, ::testing::Range(0, int(std::size(kPreparedCases))),
+                         [](const ::testing::TestParamInfo<int> &param) { return kPreparedCases[param.param].name; });

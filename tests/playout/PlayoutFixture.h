@@ -104,6 +104,7 @@ protected:
             raw.push_back(players.back().get());
         }
         core = std::make_unique<PlayoutCore>(coreServices(hdOutput), raw);
+        station.playout = core.get();
     }
 
     PlayoutCore::Services coreServices(bool hdOutput = true)

@@ -110,6 +110,7 @@ protected:
         services.runRecord = runRecord.get();
         std::vector<ChannelPlayer *> raw{players.front().get()};
         core = std::make_unique<PlayoutCore>(services, raw);
+        station.playout = core.get();
         writeProgram(0, rows);
         core->LoadTodaySchedule(0);
         core->LoadManualList(0);

@@ -164,11 +164,11 @@ TEST_F(ScheduleEngine, RewrittenScheduleIsReloadedOnTheFlagAndKeepsPlayedRowsSpe
     tickAt(QTime(10, 0, 0));
     writeProgram(0, {row("a", Timed, "10:00:00", "00:01:00", media("a.mpg")),
                      row("new", Sequence, "", "00:01:00", media("new.mpg"))});
-    rec().ScheduleChanged = true;
+    core->scheduleSaved(0);
     clock.set(QDateTime(clock.now().date(), QTime(10, 0, 1)));
     core->Tick();
     EXPECT_EQ(core->channel(0).queue.size(), 1);
-    EXPECT_TRUE(core->channel(0).queue.first().endsWith(media("new.mpg")));
+    EXPECT_EQ(core->channel(0).queue.first().file, media("new.mpg"));
     EXPECT_EQ(player().opened.size(), 1) << "a reload starts nothing, and row 0 stays spent";
 }
 
@@ -176,9 +176,9 @@ TEST_F(ScheduleEngine, ChannelWithoutOutputDeviceOnlyReloads)
 {
     start({row("a", Timed, "10:00:00", "00:01:00", media("a.mpg"))});
     player().driverOk = -1;
-    rec().ScheduleChanged = true;
+    core->scheduleSaved(0);
     tickAt(QTime(10, 0, 0));
-    EXPECT_FALSE(rec().ScheduleChanged);
+    EXPECT_FALSE(core->channel(0).scheduleSaved);
     EXPECT_TRUE(player().opened.isEmpty());
 }
 
@@ -198,8 +198,9 @@ TEST(ScheduleRules, PlayRequestsCarryRowTrackCaptionAndFile)
     const PlayQueueBuild build = BuildPlayQueue(list, 0, false, -1);
     ASSERT_TRUE(build.started);
     ASSERT_EQ(build.requests.size(), 2);
-    EXPECT_EQ(build.requests[0], QStringLiteral("0||x||字幕||/m/a.mpg"));
-    EXPECT_TRUE(BuildPlayQueue(list, 0, false, 0).requests == QStringList{"1||1||||/m/b.mpg"}) << "played rows are not queued";
+    EXPECT_EQ(build.requests[0], (PlayRequest{0, 0, QStringLiteral("字幕"), QStringLiteral("/m/a.mpg")})) << "track x reads as 0";
+    EXPECT_TRUE((BuildPlayQueue(list, 0, false, 0).requests == QList<PlayRequest>{{1, 1, QString(), "/m/b.mpg"}}))
+        << "played rows are not queued";
     EXPECT_FALSE(BuildPlayQueue(list, 1, false, -1).started) << "a sequence row alone starts no block";
     EXPECT_TRUE(BuildPlayQueue(list, 1, true, -1).started);
 }

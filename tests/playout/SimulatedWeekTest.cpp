@@ -70,6 +70,7 @@ TEST_F(PlayoutFixture, SimulatedWeekPlaysEveryTimedEntryOnceAndGrowsNothing)
     makeStation();
     TimedPlayer timed(clock);
     core = std::make_unique<PlayoutCore>(coreServices(), std::vector<ChannelPlayer *>{&timed});
+    station.playout = core.get();
 
     for (int day = 0; day < 7; ++day) {
         clock.set(QDateTime(first.addDays(day), QTime(0, 0, 0)));

@@ -1,5 +1,6 @@
 #include "playout/PowerOff.h"
 #include "playout/StationClock.h"
+#include "support/RecordingChannelCommands.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,6 +20,7 @@ protected:
     QTemporaryDir root;
     Station station;
     CountingPowerOff powerOff;
+    RecordingChannelCommands channels;
     std::vector<ClockPlayerView> players;
 
     void SetUp() override
@@ -26,6 +28,7 @@ protected:
         station.paths.systemDir = root.path() + "/";
         station.channelCount = 2;
         station.channels.resize(2);
+        station.playout = &channels;
         players.assign(2, ClockPlayerView{1, 125000, 61500});
     }
 
@@ -47,21 +50,22 @@ TEST_F(StationClockTest, MidnightReloadsBothSchedulesAndTodaysPowerOff)
     StationClock clock(station, powerOff, QDate(2013, 5, 7));
     ClockTickView view = tick(clock, QDateTime(QDate(2013, 5, 7), QTime(23, 59, 59)));
     EXPECT_FALSE(view.dateChanged);
-    EXPECT_FALSE(station.channels[1].ScheduleChanged);
+    EXPECT_TRUE(channels.told.empty());
 
     view = tick(clock, QDateTime(QDate(2013, 5, 8), QTime(0, 0, 0)));
     EXPECT_TRUE(view.dateChanged);
     EXPECT_EQ(view.autoPageCaption, QStringLiteral("自动播放[2013-05-08]"));
-    for (const TPlayerProperty &c : station.channels) {
-        EXPECT_TRUE(c.ScheduleChanged);
-        EXPECT_TRUE(c.OsdScheduleChanged);
+    using Told = RecordingChannelCommands::Told;
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_TRUE(channels.wasTold(Told::ScheduleSaved, k));
+        EXPECT_TRUE(channels.wasTold(Told::OverlayScheduleSaved, k));
     }
     EXPECT_EQ(view.closeTimeText, QStringLiteral("关机时间：22:00:00"));
     EXPECT_EQ(view.clockHint, QStringLiteral("2013-05-08"));
 
-    station.channels[0].ScheduleChanged = false;
+    channels.told.clear();
     EXPECT_FALSE(tick(clock, QDateTime(QDate(2013, 5, 8), QTime(0, 0, 1))).dateChanged);
-    EXPECT_FALSE(station.channels[0].ScheduleChanged);
+    EXPECT_FALSE(channels.wasTold(Told::ScheduleSaved, 0));
 }
 
 TEST_F(StationClockTest, PowerOffStartsOnceAtThePlannedSecond)

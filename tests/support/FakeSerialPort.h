@@ -44,6 +44,12 @@ public:
         log.push_back(raised ? "rts on" : "rts off");
         return open_;
     }
+    bool setDtr(bool raised) override
+    {
+        dtrRaised = raised;
+        log.push_back(raised ? "dtr on" : "dtr off");
+        return open_;
+    }
     QString portName() const override { return name_; }
     // Devices that come or go while the station runs.
     void setUsable(std::set<int> usable) { usable_ = std::move(usable); }
@@ -51,6 +57,7 @@ public:
 
     std::vector<std::string> log;
     bool rtsRaised = false;
+    bool dtrRaised = false;
 
 private:
     bool usable(const QString &portName) const

@@ -7,6 +7,8 @@
 
 #include "app/HdOutputForm.h"
 #include "app/MainForm.h"
+#include "app/StationWiring.h"
+#include "support/TestStationOutside.h"
 #include "data/StationStartup.h"
 #include "vestra/VestraKeyEvent.h"
 
@@ -34,6 +36,7 @@ protected:
     RecordingOverlayLibrary overlay;
     FakeSerialPort port1;
     FakeSerialPort port2;
+    std::unique_ptr<StationWiring> wiring;
     std::unique_ptr<TR6400Form> form;
 
     void create(const QList<QRect> &monitors, const QByteArray &config = "[Common]\r\nChannels=2\r\n")
@@ -49,16 +52,13 @@ protected:
         paths.libraryDir = root.filePath(QStringLiteral("lib/"));
         PrepareStation(station, paths, clock.now());
 
-        StationServices services;
-        services.station = &station;
-        services.clock = &clock;
-        services.messages = &messages;
-        services.cardOverlay = &cardOverlay;
-        services.overlayLibrary = &overlay;
-        services.playSignalPort1 = &port1;
-        services.playSignalPort2 = &port2;
-        services.monitors = monitors;
-        form = std::make_unique<TR6400Form>(services);
+        StationOutside outside = TestStationOutside(station, clock, messages, cardOverlay, port1, port2);
+        outside.overlayLibrary = &overlay;
+        outside.monitors = monitors;
+        form.reset();
+        wiring = std::make_unique<StationWiring>(outside);
+        form = std::make_unique<TR6400Form>(wiring->services());
+        wiring->attach(*form);
         form->setLoginPrompt([](QWidget *, bool) { return LoginOutcome{LoginResult::Ok, 1}; });
     }
 
