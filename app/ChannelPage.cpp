@@ -1,5 +1,6 @@
 #include "app/ChannelPage.h"
 
+#include "app/LevelMeter.h"
 #include "controls/PanelStatusBar.h"
 
 #include <QComboBox>
@@ -220,7 +221,12 @@ QWidget *BuildChannelPanel()
     pages->setObjectName(QStringLiteral("PC_PlayerCtrl"));
     pages->addTab(buildManualPage(pages), QStringLiteral("手动播放"));
     pages->addTab(buildAutoPage(pages), QStringLiteral("自动播放"));
-    layout->addWidget(pages, 1);
+    auto *meter = new LevelMeter(panel);
+    meter->setObjectName(QStringLiteral("LevelMeter"));
+    auto *body = new QHBoxLayout;
+    body->addWidget(pages, 1);
+    body->addWidget(meter);
+    layout->addLayout(body, 1);
     return panel;
 }
 

@@ -14,6 +14,7 @@
 #include "data/DateTimeText.h"
 #include "data/Station.h"
 #include "player/DSVodPlayer.h"
+#include "app/LevelMeter.h"
 #include "data/TDM.h"
 #include "i18n/Multilanguage.h"
 #include "playout/CardOverlay.h"
@@ -245,8 +246,13 @@ void TR6400Form::bindChannel(int k)
     c.StatusBar1->setPanelControl(5, c.CB_AudioChannel);
 
     if (services_.makePlayer) {
-        players_.push_back(makeChannelPlayer());
+        players_.push_back(makeChannelPlayer(k));
         c.Player = players_.back().get();
+    }
+    if (auto *meter = panel->findChild<LevelMeter *>(named("LevelMeter"))) {
+        if (c.Player)
+            meter->setSource(c.Player->Levels());
+        meter->setTarget([&record] { return record.Loudness.target; });
     }
 
     if (record.VisibleAdImg && !record.ADImage.isEmpty() && QFileInfo(record.ADImage).isFile())
@@ -267,9 +273,9 @@ void TR6400Form::bindChannel(int k)
 
 // The clip pane sits on the active channel page and shows only with that page's manual playlist.
 // A player set up for the output window; the channel's thread takes it over.
-std::unique_ptr<TDSVodPlayer> TR6400Form::makeChannelPlayer()
+std::unique_ptr<TDSVodPlayer> TR6400Form::makeChannelPlayer(int k)
 {
-    std::unique_ptr<TDSVodPlayer> player = services_.makePlayer ? services_.makePlayer() : nullptr;
+    std::unique_ptr<TDSVodPlayer> player = services_.makePlayer ? services_.makePlayer(k) : nullptr;
     if (player && hdOutput_) {
         player->setHdmiHandle(qint64(hdOutput_->winId()));
         player->InitDevice();

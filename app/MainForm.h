@@ -98,7 +98,7 @@ private:
     int activeChannel() const;
     // Channel k's player as the playout core drives it; null before the core or after the close.
     ChannelPlayer *channelPlayer(int k) const;
-    std::unique_ptr<TDSVodPlayer> makeChannelPlayer();
+    std::unique_ptr<TDSVodPlayer> makeChannelPlayer(int k);
     void TimerScheduleTimer();
 
     bool hasRights();

@@ -67,7 +67,7 @@ void TR6400Form::buildPlayout()
         playerNumbers.push_back(channels_[k].Player ? channels_[k].Player->PlayerNumber() : -1);
         // From here on the player is its channel thread's: the window asks the core's view of it.
         if (channels_[k].Player && k < players_.size() && players_[k]) {
-            channelPlayers_.push_back(std::make_unique<VodChannelPlayer>(std::move(players_[k]), [this] { return makeChannelPlayer(); }));
+            channelPlayers_.push_back(std::make_unique<VodChannelPlayer>(std::move(players_[k]), [this, k] { return makeChannelPlayer(int(k)); }));
             players.push_back(channelPlayers_.back().get());
         } else {
             players.push_back(nullptr);

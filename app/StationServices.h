@@ -52,7 +52,7 @@ struct StationServices {
     std::function<void(QWidget *parent, int channel, bool hdOutput, const std::vector<int> &driverStates)>
         openOverlaySettings;
     std::function<void(QWidget *parent, int channel)> openOverlaySchedule;  // TDesignOsdForm
-    std::function<std::unique_ptr<TDSVodPlayer>()> makePlayer;  // one per channel; none when empty
+    std::function<std::unique_ptr<TDSVodPlayer>(int channel)> makePlayer;  // for each channel, again for a stuck one; none when empty
     RunRecord *runRecord = nullptr;             // the run's record; none: nothing is resumed after a crash
     StatusBoard *statusBoard = nullptr;         // where the on-air watch publishes the status; none: not published
     StatusService *statusService = nullptr;     // the status server, started before the window; none: no server

@@ -3,6 +3,7 @@
 #include "app/MainForm.h"
 #include "app/PanelCloner.h"
 #include "app/StationDesigner.h"
+#include "app/StationLoudness.h"
 #include "data/Station.h"
 #include "data/TDM.h"
 #include "editors/ManageForm.h"
@@ -14,8 +15,11 @@
 #include "overlay/OsdSetPanel.h"
 #include "platform/Clock.h"
 #include "platform/OperatorMessages.h"
+#include "player/DSVodPlayer.h"
 #include "playout/PlayoutCore.h"
 #include "webstatus/StatusService.h"
+
+#include <QDateTime>
 
 namespace {
 
@@ -80,11 +84,27 @@ StationWiring::StationWiring(const StationOutside &outside) : outside_(outside)
     services_.keepDisplayAwake = o.keepDisplayAwake;
     services_.powerOff = o.powerOff;
     services_.dataModule = o.dataModule;
-    services_.makePlayer = o.makePlayer;
+    if (o.makePlayer) {
+        // Each channel's player asks for the loudness gain of every file it opens.
+        services_.makePlayer = [this](int channel) {
+            std::unique_ptr<TDSVodPlayer> player = outside_.makePlayer();
+            if (player && loudness_) {
+                player->setAudioGainFor([table = &loudness_->table(), channel](const QString &file) {
+                    return table->gainFor(channel, file).db;
+                });
+            }
+            return player;
+        };
+    }
     services_.runRecord = o.runRecord;
     services_.statusBoard = o.statusBoard;
     services_.statusService = o.statusService;
-    services_.openParameters = [this](QWidget *parent) { return openParameters(outside_, parent); };
+    services_.openParameters = [this](QWidget *parent) {
+        const bool changed = openParameters(outside_, parent);
+        if (changed && loudness_)
+            loudness_->takeSettings();
+        return changed;
+    };
     services_.openOverlaySettings = [this](QWidget *parent, int channel, bool, const std::vector<int> &states) {
         openOverlaySettings(outside_, parent, channel, states);
     };
@@ -97,6 +117,12 @@ StationWiring::StationWiring(const StationOutside &outside) : outside_(outside)
         StationClipLibrary(dm, *o.messages, station.paths.programDir, station.params.PlayMode));
     if (o.chooseMediaFiles)
         clipLibrary_->chooseFiles = o.chooseMediaFiles;
+    // Clips measured for loudness play at their channel's target; the rest
+    // are measured in the background.
+    loudness_ = std::make_unique<StationLoudness>(dm, station, o.measureLoudness);
+    clipLibrary_->loudnessSettings = [&station] {
+        return station.channels.empty() ? LoudnessSettings{} : station.channels.front().Loudness;
+    };
     services_.clipLibrary = clipLibrary_.get();
     services_.openClipLibrary = [this](QWidget *parent) { ShowClipLibrary(*clipLibrary_, parent); };
     services_.openUserManagement = [this](QWidget *parent) {
@@ -105,6 +131,8 @@ StationWiring::StationWiring(const StationOutside &outside) : outside_(outside)
     };
     services_.openScheduleDesigner = StationScheduleDesigner(station, *o.clock, dm, *o.messages, o.runDesignerDialog);
 }
+
+StationWiring::~StationWiring() = default;
 
 LoginPrompt StationWiring::loginPrompt() const
 {
@@ -124,4 +152,8 @@ void StationWiring::attach(TR6400Form &form)
         };
     }
     form.setLoginPrompt(loginPrompt());
+    if (loudness_) {
+        loudness_->setAirTimes([&form] { return UpcomingAirTimes(form.playout(), QDateTime::currentDateTime()); });
+        loudness_->start();
+    }
 }

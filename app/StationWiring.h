@@ -3,6 +3,7 @@
 #include "app/StationServices.h"
 #include "editors/ClipLibraryServices.h"
 #include "editors/LoginPrompt.h"
+#include "loudness/LoudnessSurvey.h"
 
 #include <QList>
 #include <QRect>
@@ -14,6 +15,7 @@
 #include <memory>
 
 class QDialog;
+class StationLoudness;
 class StatusBoard;
 class TR6400Form;
 
@@ -43,6 +45,10 @@ struct StationOutside {
     RunRecord *runRecord = nullptr;             // none: nothing is resumed after a crash
     StatusBoard *statusBoard = nullptr;         // none: the on-air watch publishes nothing
     StatusService *statusService = nullptr;     // the status server, already started; none: no server
+    // Measures a clip's loudness on its decoded audio (MeasureClip) for the
+    // background survey of the library; none: clips not measured yet stay so
+    // until added again or re-pointed, and play at their own level.
+    LoudnessSurvey::Measure measureLoudness;
 };
 
 // The station's wiring: every window the main window opens, on the services it
@@ -50,6 +56,7 @@ struct StationOutside {
 class StationWiring {
 public:
     explicit StationWiring(const StationOutside &outside);
+    ~StationWiring();
     StationWiring(const StationWiring &) = delete;
     StationWiring &operator=(const StationWiring &) = delete;
 
@@ -58,14 +65,19 @@ public:
     StationServices &services() { return services_; }
     // The clip library's windows and commands; null without a data module.
     ClipLibraryServices *clipLibrary() { return clipLibrary_.get(); }
+    // The measured clips, the channels' loudness settings and the background
+    // survey; null without a data module.
+    StationLoudness *loudness() { return loudness_.get(); }
     // The login dialog over the data module; empty without one.
     LoginPrompt loginPrompt() const;
     // Ties the main window made from services() back in: library edits reach
-    // its manual playlists, and its logins go through loginPrompt().
+    // its manual playlists, its logins go through loginPrompt(), and the
+    // loudness survey starts with what its channels have coming up first.
     void attach(TR6400Form &form);
 
 private:
     StationOutside outside_;
     std::unique_ptr<ClipLibraryServices> clipLibrary_;
+    std::unique_ptr<StationLoudness> loudness_;
     StationServices services_;
 };

@@ -9,6 +9,7 @@
 #include "editors/StationLogin.h"
 #include "i18n/LanguageFiles.h"
 #include "i18n/Multilanguage.h"
+#include "loudness/MeasureClip.h"
 #include "overlay/TessimoCardOverlay.h"
 #include "overlay/VestraOverlayLibrary.h"
 #include "platform/AutostartEntry.h"
@@ -173,6 +174,7 @@ int main(int argc, char **argv)
     outside.powerOff = &powerOff;
     outside.dataModule = &dataModule;
     outside.makePlayer = [] { return std::make_unique<TDSVodPlayer>(); };
+    outside.measureLoudness = [](const QString &file, const std::atomic<bool> *cancel) { return MeasureClip(file, cancel); };
     outside.runRecord = &runRecord;
     StatusBoard statusBoard;
     outside.statusBoard = &statusBoard;

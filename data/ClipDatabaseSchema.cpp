@@ -1,6 +1,7 @@
 #include "data/ClipDatabaseSchema.h"
 
 #include "data/LibraryMigrations.h"
+#include "data/LoudnessColumns.h"
 
 #include <QFile>
 #include <QSqlError>
@@ -9,7 +10,8 @@
 QString ClipLibColumns()
 {
     return QStringLiteral("ClipID, ClipName, CN_PY, CN_Len, ClipType, Volume, Singer_Role, SR_PY, FileName, ClipOsd, "
-                          "Duration, TotalFrame, Videofmt, PaiHang, Balance, RowVersion");
+                          "Duration, TotalFrame, Videofmt, PaiHang, Balance") +
+           LoudnessColumnList() + QStringLiteral(", RowVersion");
 }
 
 bool CreateLibraryTables(QSqlDatabase &db, QString &error)

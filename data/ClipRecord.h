@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/ClipLoudness.h"
+
 #include <QString>
 
 // One row of the clip library (table ClipLib).
@@ -19,6 +21,7 @@ struct ClipRecord {
     QString Videofmt;
     int PaiHang = 0;            // play count
     int Balance = 2;            // audio track: 0 left, 1 right, 2 both
+    ClipLoudness loudness;      // Loudness, LoudnessRange, TruePeak, LoudnessNotes
     int RowVersion = 0;         // raised by every edit; an edit of an older version is refused
 
     bool operator==(const ClipRecord &) const = default;

@@ -2,6 +2,7 @@
 
 #include "data/ClipDatabaseSchema.h"
 #include "data/LibraryMigrations.h"
+#include "data/LoudnessColumns.h"
 
 #include <QSqlError>
 #include <QStringList>
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr int kColumns = 15;
+constexpr int kColumns = 15 + kLoudnessColumnCount;
 constexpr std::size_t kMaxCachedPages = 64;
 
 ClipRecord clipFrom(const QSqlQuery &query)
@@ -32,7 +33,8 @@ ClipRecord clipFrom(const QSqlQuery &query)
     c.Videofmt = query.value(12).toString();
     c.PaiHang = query.value(13).toInt();
     c.Balance = query.value(14).toInt();
-    c.RowVersion = query.value(15).toInt();
+    c.loudness = LoudnessFrom(query, 15);
+    c.RowVersion = query.value(15 + kLoudnessColumnCount).toInt();
     return c;
 }
 
@@ -54,6 +56,10 @@ QVariant field(const ClipRecord &c, int column)
     case 12: return c.Videofmt;
     case 13: return c.PaiHang;
     case 14: return c.Balance;
+    case 15: return c.loudness.integrated ? QVariant(QString::number(*c.loudness.integrated, 'f', 1)) : QVariant();
+    case 16: return c.loudness.range ? QVariant(*c.loudness.range) : QVariant();
+    case 17: return c.loudness.truePeak ? QVariant(*c.loudness.truePeak) : QVariant();
+    case 18: return c.loudness.measured ? QVariant(c.loudness.notes) : QVariant();
     default: return QVariant();
     }
 }

@@ -64,6 +64,8 @@ void readChannelKeys(const ProfileFile &ini, const QString &programDir, int k, T
     c.ADImageHeight = ini.readInteger(s, QStringLiteral("ADImageHeight"), 0);
     c.StopTVTime = ini.readString(s, QStringLiteral("StopTVTime"), kDefaultStopTime);
     c.TimeStopTV = ini.readBool(s, QStringLiteral("TimeStopTV"), false);
+    c.Loudness = ReadLoudnessSettings(ini.readString(s, QStringLiteral("LoudnessTarget"), QString()),
+                                      ini.readString(s, QStringLiteral("TruePeakMax"), QString()));
 }
 
 void resetRunTimeState(TPlayerProperty &c, const QDateTime &now)
@@ -183,6 +185,8 @@ void WriteStationSettings(ProfileFile &ini, const Station &station)
         ini.writeInteger(s, QStringLiteral("OsdLogoX"), c.OsdLogoX);
         ini.writeInteger(s, QStringLiteral("OsdLogoY"), c.OsdLogoY);
         ini.writeInteger(s, QStringLiteral("Comm32ID"), c.Comm32ID);
+        ini.writeString(s, QStringLiteral("LoudnessTarget"), LoudnessTargetText(c.Loudness));
+        ini.writeString(s, QStringLiteral("TruePeakMax"), TruePeakMaxText(c.Loudness));
     }
 }
 

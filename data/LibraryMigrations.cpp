@@ -103,6 +103,22 @@ const std::vector<Step> &steps()
          {
              "CREATE TABLE PlaysCounted (Batch TEXT PRIMARY KEY, Station TEXT NOT NULL DEFAULT '', "
              "CountedAt TIMESTAMPTZ NOT NULL DEFAULT now())",
+          }},
+        // 4: each clip's loudness as measured on its decoded audio: integrated
+        // loudness (LUFS), loudness range (LU) and true peak (dBTP), NULL when
+        // not known, and the notes of the measurement, NULL until the clip is
+        // measured. The other columns and every row stay as they are.
+        {{
+             "ALTER TABLE ClipLib ADD COLUMN Loudness REAL",
+             "ALTER TABLE ClipLib ADD COLUMN LoudnessRange REAL",
+             "ALTER TABLE ClipLib ADD COLUMN TruePeak REAL",
+             "ALTER TABLE ClipLib ADD COLUMN LoudnessNotes INTEGER",
+         },
+         {
+             "ALTER TABLE ClipLib ADD COLUMN Loudness DOUBLE PRECISION",
+             "ALTER TABLE ClipLib ADD COLUMN LoudnessRange DOUBLE PRECISION",
+             "ALTER TABLE ClipLib ADD COLUMN TruePeak DOUBLE PRECISION",
+             "ALTER TABLE ClipLib ADD COLUMN LoudnessNotes INTEGER",
          }},
     };
     return list;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/ClipLoudness.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -70,6 +72,7 @@ struct TPlayerProperty {
     QString StopTVTime;                         // StopTVTime
     bool TimeStopTV = false;                    // TimeStopTV
     std::int32_t Comm32ID = -1;                 // Comm32ID
+    LoudnessSettings Loudness;                  // LoudnessTarget, TruePeakMax
     bool SendPending = false;
     std::vector<TScheduleGroup> OsdTimedStarts;
 };

@@ -133,6 +133,20 @@ public:
     // Appends one entry at the end of the channel's saved list; its ListID.
     std::optional<int> AppendManualEntry(int channel, int clipId, int iconState = 0);
 
+    // Clips' loudness (the loudness columns of ClipLib).
+    struct ClipFile {
+        int ClipID = -1;
+        QString FileName;
+        ClipLoudness loudness;
+    };
+    // The clips not measured yet, or with loudness: every clip measured.
+    std::optional<std::vector<ClipFile>> ClipFiles(bool measured);
+    // Stores the measurement of a clip still unmeasured and still pointing at
+    // fileName (as stored); its other columns and its row version stay as they
+    // are. Refused as ChangedElsewhere when the clip was measured, pointed at
+    // another file or deleted since. Other stations see it as an edited row.
+    bool SetClipLoudness(int clipId, const QString &fileName, const ClipLoudness &loudness);
+
 signals:
     void thumbnailChanged(const QImage &picture);
     // Another station changed the clip types or the operator accounts.

@@ -1,6 +1,7 @@
 // The data module's clip rows and saved manual playlists.
 #include "data/ClipDatabaseSchema.h"
 #include "data/LibraryMigrations.h"
+#include "data/LoudnessColumns.h"
 #include "data/TDM.h"
 
 #include <QSqlError>
@@ -18,6 +19,27 @@ void bindClipFields(QSqlQuery &query, const ClipRecord &c)
                                   QVariant(c.ClipOsd), QVariant(c.Duration), QVariant(c.TotalFrame), QVariant(c.Videofmt),
                                   QVariant(c.PaiHang), QVariant(c.Balance)})
         query.addBindValue(value);
+}
+
+// An edit carries the loudness the editor read or measured. An edit without
+// a measurement keeps the one stored for the same file (the background
+// survey may have stored it since the editor read the clip) and clears it
+// when the file changed, so that the new file gets measured.
+QString keptLoudnessAssignments()
+{
+    QStringList assignments;
+    for (const QString &column : LoudnessColumnList().split(QStringLiteral(", "), Qt::SkipEmptyParts))
+        assignments << QStringLiteral("%1 = CASE WHEN ? = 0 AND FileName = ? THEN %1 ELSE ? END").arg(column.trimmed());
+    return assignments.join(QStringLiteral(", "));
+}
+
+void bindKeptLoudness(QSqlQuery &query, const ClipRecord &c)
+{
+    for (const QVariant &value : LoudnessValues(c.loudness)) {
+        query.addBindValue(c.loudness.measured ? 1 : 0);
+        query.addBindValue(c.FileName);
+        query.addBindValue(value);
+    }
 }
 
 // Reads the ClipLib columns starting at column first, in table order.
@@ -39,7 +61,8 @@ ClipRecord clipFrom(const QSqlQuery &query, int first)
     c.Videofmt = query.value(first + 12).toString();
     c.PaiHang = query.value(first + 13).toInt();
     c.Balance = query.value(first + 14).toInt();
-    c.RowVersion = query.value(first + 15).toInt();
+    c.loudness = LoudnessFrom(query, first + 15);
+    c.RowVersion = query.value(first + 15 + kLoudnessColumnCount).toInt();
     return c;
 }
 
@@ -60,10 +83,12 @@ std::optional<int> TDM::InsertClip(const ClipRecord &clip)
     const bool server = DialectOf(connection()) == SqlDialect::PostgreSQL;
     QSqlQuery query(connection());
     query.prepare(QStringLiteral("INSERT INTO ClipLib (ClipName, CN_PY, CN_Len, ClipType, Volume, Singer_Role, SR_PY, "
-                                 "FileName, ClipOsd, Duration, TotalFrame, Videofmt, PaiHang, Balance) "
-                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)%1")
-                      .arg(server ? QStringLiteral(" RETURNING ClipID") : QString()));
+                                 "FileName, ClipOsd, Duration, TotalFrame, Videofmt, PaiHang, Balance%1) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)%2")
+                      .arg(LoudnessColumnList(), server ? QStringLiteral(" RETURNING ClipID") : QString()));
     bindClipFields(query, clip);
+    for (const QVariant &value : LoudnessValues(clip.loudness))
+        query.addBindValue(value);
     if (!query.exec()) {
         if (duplicateName(query.lastError()))
             refuse(LibraryRefusal::DuplicateName, query.lastError().text());
@@ -83,9 +108,11 @@ bool TDM::UpdateClip(const ClipRecord &clip)
     QSqlQuery query(connection());
     query.prepare(QStringLiteral("UPDATE ClipLib SET ClipName = ?, CN_PY = ?, CN_Len = ?, ClipType = ?, Volume = ?, "
                                  "Singer_Role = ?, SR_PY = ?, FileName = ?, ClipOsd = ?, Duration = ?, TotalFrame = ?, "
-                                 "Videofmt = ?, PaiHang = ?, Balance = ?, RowVersion = RowVersion + 1 "
-                                 "WHERE ClipID = ? AND RowVersion = ?"));
+                                 "Videofmt = ?, PaiHang = ?, Balance = ?, %1, RowVersion = RowVersion + 1 "
+                                 "WHERE ClipID = ? AND RowVersion = ?")
+                      .arg(keptLoudnessAssignments()));
     bindClipFields(query, clip);
+    bindKeptLoudness(query, clip);
     query.addBindValue(clip.ClipID);
     query.addBindValue(clip.RowVersion);
     if (!query.exec()) {

@@ -13,7 +13,7 @@ namespace {
 
 // Columns of the shared rows (ClipLib order).
 enum SourceColumn { ClipID = 0, ClipName = 1, CN_PY = 2, ClipType = 4, Volume = 5, Singer_Role = 6, FileName = 8,
-                    Duration = 10, PaiHang = 13 };
+                    Duration = 10, PaiHang = 13, Loudness = 15 };
 
 std::vector<ClipGridColumns::Column> columnsOf(ClipGridLayout layout)
 {
@@ -26,7 +26,8 @@ std::vector<ClipGridColumns::Column> columnsOf(ClipGridLayout layout)
                 {Duration, QStringLiteral("节目长度"), true, left},
                 {Volume, QStringLiteral("缺省音量"), true, right},
                 {FileName, QStringLiteral("文件名"), true, left},
-                {CN_PY, QStringLiteral("拼音缩写"), false, left}};
+                {CN_PY, QStringLiteral("拼音缩写"), false, left},
+                {Loudness, QStringLiteral("响度(LUFS)"), true, right}};
     return {{ClipName, QStringLiteral("节目名"), true, left},
             {CN_PY, QStringLiteral("拼音缩写"), false, left},
             {Singer_Role, QStringLiteral("作者"), true, left},

@@ -110,5 +110,6 @@ ClipRecord BulkAddedClip(const QString &file, const QString &type, const ProbedC
     clip.Videofmt = VideoFormatName(probe.formatCode);
     clip.TotalFrame = probe.frames;
     clip.Balance = rules.trackFromFormat ? (probe.formatCode + 1) % 2 : 0;
+    clip.loudness = probe.loudness;
     return clip;
 }

@@ -37,6 +37,7 @@ struct ProbedClip {
     int length = 0;      // whole seconds
     int frames = 0;
     int formatCode = -1;
+    ClipLoudness loudness;  // not measured when the prober does not measure it
 };
 // Measures a media file and writes its thumbnail beside it.
 using ClipProber = std::function<ProbedClip(const QString &file)>;

@@ -1,6 +1,7 @@
 #include "editors/ClipLibraryServices.h"
 
 #include "data/TDM.h"
+#include "loudness/MeasureClip.h"
 #include "player/ClipProbe.h"
 
 #include <QFileDialog>
@@ -31,6 +32,8 @@ ClipLibraryServices StationClipLibrary(TDM &dm, OperatorMessages &messages, cons
     services.probe = [&playMode](const QString &file) {
         ProbedClip measured;
         measured.length = ProbeClip(nullptr, file, playMode, measured.frames, measured.formatCode, {});
+        if (measured.length > 0)
+            measured.loudness = MeasureClip(file).value_or(ClipLoudness{});
         return measured;
     };
     services.chooseFiles = [&dm](QWidget *parent, bool multiple, const QString &filter) {

@@ -23,6 +23,8 @@ struct ClipLibraryServices {
     std::function<QStringList(QWidget *parent, bool multiple, const QString &filter)> chooseFiles;
     // An edited clip was saved: the manual playlists that show it take its track and caption.
     std::function<void(const ClipRecord &clip)> clipEdited;
+    // The loudness settings the clip editor reckons a clip's gain with (the first channel's).
+    std::function<LoudnessSettings()> loudnessSettings;
 };
 
 // The station's services: the real probe for the output mode playMode (read at

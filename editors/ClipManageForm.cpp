@@ -5,6 +5,7 @@
 #include "data/TDM.h"
 #include "editors/AccessibleNames.h"
 #include "editors/BulkAdd.h"
+#include "editors/LoudnessText.h"
 #include "editors/TextToolBar.h"
 #include "i18n/Multilanguage.h"
 #include "platform/OperatorMessages.h"
@@ -87,6 +88,8 @@ TClipManageForm::TClipManageForm(ClipLibraryServices &services, ClipEditorState 
     ImageClip->setAlignment(Qt::AlignCenter);
     field(LabelLen, "LabelLen");
     LabelLen->setText(QStringLiteral("00:00:00"));
+    field(LabelLoudness, "LabelLoudness");
+    LabelLoudness->setWordWrap(true);
     field(LabelNotice, "LabelNotice");
     field(EditCNPY, "EditCNPY");
     field(EditCNLen, "EditCNLen");
@@ -115,6 +118,7 @@ TClipManageForm::TClipManageForm(ClipLibraryServices &services, ClipEditorState 
     labelled("LabelAuthor", QStringLiteral("作者："), EditAuthor);
     labelled("LabelOsd", QStringLiteral("内置字幕："), EditClipOsd);
     labelled("LabelLength", QStringLiteral("节目长度："), LabelLen);
+    labelled("LabelLoudnessCaption", QStringLiteral("响度："), LabelLoudness);
 
     auto *body = new QHBoxLayout;
     body->addLayout(fields, 1);
@@ -157,8 +161,18 @@ TClipManageForm::TClipManageForm(ClipLibraryServices &services, ClipEditorState 
     connect(TimerNotice, &QTimer::timeout, LabelNotice, &QLabel::clear);
 
     EditCNLen->setText(QStringLiteral("0"));
+    showLoudness(loudness_);
     if (editing)
         loadCurrentClip();
+}
+
+// A label that shows a value keeps the value as its name.
+void TClipManageForm::showLoudness(const ClipLoudness &loudness)
+{
+    loudness_ = loudness;
+    const LoudnessSettings settings = services_.loudnessSettings ? services_.loudnessSettings() : LoudnessSettings{};
+    LabelLoudness->setText(ClipLoudnessText(loudness, settings));
+    LabelLoudness->setAccessibleName(LabelLoudness->text());
 }
 
 void TClipManageForm::SB_FileClick()
@@ -191,6 +205,7 @@ void TClipManageForm::takeFile(const QString &fileName)
         LabelLen->setText(FormatSeconds(length_));
         EditClipName->setText(DefaultClipName(fileName));
         CB_Balance->setCurrentIndex((measured.formatCode + 1) % 2);
+        showLoudness(measured.loudness);
         showThumbnail(fileName);
     } else {
         // Nothing measured from this file may be saved under it.
@@ -198,6 +213,7 @@ void TClipManageForm::takeFile(const QString &fileName)
         length_ = 0;
         frames_ = 0;
         format_.clear();
+        showLoudness({});
         services_.messages->warning(this, windowTitle(), LanguageText("NotMediaFile").arg(fileName));
     }
     EditClipName->setFocus();
@@ -229,6 +245,7 @@ void TClipManageForm::loadCurrentClip()
     frames_ = clip.TotalFrame;
     format_ = clip.Videofmt;
     LabelLen->setText(minutesAndSeconds(clip.Duration));
+    showLoudness(clip.loudness);
     showThumbnail(QFileInfo::exists(clip.FileName) ? clip.FileName : QString());
 }
 
@@ -291,6 +308,7 @@ bool TClipManageForm::save()
     clip.Videofmt = format_;
     clip.PaiHang = 0;
     clip.Balance = CB_Balance->currentIndex();
+    clip.loudness = loudness_;
     clip.RowVersion = rowVersion_;
 
     bool saved = false;

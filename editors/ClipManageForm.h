@@ -40,6 +40,7 @@ public:
     QLineEdit *EditClipOsd = nullptr;
     QLabel *ImageClip = nullptr;
     QLabel *LabelLen = nullptr;
+    QLabel *LabelLoudness = nullptr;  // the clip's measured loudness
     QLabel *LabelNotice = nullptr;
     QLineEdit *EditCNPY = nullptr;    // hidden: abbreviation of the name
     QLineEdit *EditCNLen = nullptr;   // hidden: its length
@@ -50,6 +51,7 @@ public:
     int keptLength() const { return length_; }
     int keptFrames() const { return frames_; }
     const QString &keptFormat() const { return format_; }
+    const ClipLoudness &keptLoudness() const { return loudness_; }
 
     // Takes fileName as if chosen with "...".
     void takeFile(const QString &fileName);
@@ -61,6 +63,7 @@ private:
     void step(int by);
     void showThumbnail(const QString &mediaFile);
     void refuse(QWidget *field, const QString &text);
+    void showLoudness(const ClipLoudness &loudness);
 
     ClipLibraryServices &services_;
     ClipEditorState state_;
@@ -69,4 +72,5 @@ private:
     int length_ = 0;
     int frames_ = 0;
     QString format_;
+    ClipLoudness loudness_;
 };

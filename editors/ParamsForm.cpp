@@ -38,6 +38,9 @@ constexpr int kFieldLength = 16;
 constexpr int kXRole = Qt::UserRole;
 constexpr int kYRole = Qt::UserRole + 1;
 constexpr int kStartUpRole = Qt::UserRole + 2;
+constexpr int kLoudnessOnRole = Qt::UserRole + 3;
+constexpr int kLoudnessTargetRole = Qt::UserRole + 4;  // the texts as typed, checked at OK
+constexpr int kTruePeakMaxRole = Qt::UserRole + 5;
 const QString kTimeFormat = QStringLiteral("HH:mm:ss");
 
 template <typename T>
@@ -137,10 +140,31 @@ void TParamsForm::buildChannelPage()
     startModeTexts_ = named(new QComboBox(TabSheetChannel), "CB_StartModeText");
     startModeTexts_->addItems({QStringLiteral("手动启动"), QStringLiteral("自动启动")});
     startModeTexts_->hide();
+    GB_Loudness = named(new QGroupBox(QStringLiteral("响度控制"), TabSheetChannel), "GB_Loudness");
+    CB_LoudnessOn = named(new QCheckBox(QStringLiteral("按目标响度播出"), GB_Loudness), "CB_LoudnessOn");
+    EditLoudnessTarget = named(new QLineEdit(GB_Loudness), "EditLoudnessTarget");
+    EditTruePeakMax = named(new QLineEdit(GB_Loudness), "EditTruePeakMax");
+    auto *targetLabel = named(new QLabel(QStringLiteral("目标响度(LUFS)："), GB_Loudness), "LabelLoudnessTarget");
+    targetLabel->setBuddy(EditLoudnessTarget);
+    auto *peakLabel = named(new QLabel(QStringLiteral("真峰值上限(dBTP)："), GB_Loudness), "LabelTruePeakMax");
+    peakLabel->setBuddy(EditTruePeakMax);
+    auto *loudness = new QGridLayout(GB_Loudness);
+    loudness->addWidget(CB_LoudnessOn, 0, 0, 1, 4);
+    loudness->addWidget(targetLabel, 1, 0);
+    loudness->addWidget(EditLoudnessTarget, 1, 1);
+    loudness->addWidget(peakLabel, 1, 2);
+    loudness->addWidget(EditTruePeakMax, 1, 3);
+
     auto *layout = new QVBoxLayout(TabSheetChannel);
-    layout->addWidget(LV_Channel);
+    layout->addWidget(LV_Channel, 1);
+    layout->addWidget(GB_Loudness);
     connect(LV_Channel, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem *item) { LV_ChannelDblClick(LV_Channel->indexOfTopLevelItem(item)); });
+    connect(LV_Channel, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *now, QTreeWidgetItem *before) {
+        keepLoudnessEdits(before);
+        showLoudness(now);
+    });
+    connect(CB_LoudnessOn, &QCheckBox::toggled, EditLoudnessTarget, &QWidget::setEnabled);
 }
 
 void TParamsForm::buildParamsPage()
@@ -407,6 +431,57 @@ void TParamsForm::showChannelRow(int row, const ChannelParameters &channel)
     if (row >= int(watch_.size()))
         watch_.resize(std::size_t(row) + 1);
     watch_[std::size_t(row)] = channel.watch;
+    item->setData(0, kLoudnessOnRole, channel.loudness.target.has_value());
+    item->setData(0, kLoudnessTargetRole, QString::number(channel.loudness.target.value_or(LoudnessSettings{}.target.value())));
+    item->setData(0, kTruePeakMaxRole, TruePeakMaxText(channel.loudness));
+    if (item == LV_Channel->currentItem())
+        showLoudness(item);
+}
+
+// The loudness fields edit the channel chosen in the list; each row keeps what was typed for it.
+void TParamsForm::keepLoudnessEdits(QTreeWidgetItem *row)
+{
+    if (!row)
+        return;
+    row->setData(0, kLoudnessOnRole, CB_LoudnessOn->isChecked());
+    row->setData(0, kLoudnessTargetRole, EditLoudnessTarget->text());
+    row->setData(0, kTruePeakMaxRole, EditTruePeakMax->text());
+}
+
+void TParamsForm::showLoudness(const QTreeWidgetItem *row)
+{
+    GB_Loudness->setEnabled(row != nullptr);
+    if (!row)
+        return;
+    CB_LoudnessOn->setChecked(row->data(0, kLoudnessOnRole).toBool());
+    EditLoudnessTarget->setEnabled(CB_LoudnessOn->isChecked());
+    EditLoudnessTarget->setText(row->data(0, kLoudnessTargetRole).toString());
+    EditTruePeakMax->setText(row->data(0, kTruePeakMaxRole).toString());
+}
+
+// A target outside -40..-5 LUFS or a ceiling outside -10..0 dBTP is refused,
+// on the channel that holds it.
+bool TParamsForm::loudnessAccepted()
+{
+    keepLoudnessEdits(LV_Channel->currentItem());
+    for (int row = 0; row < LV_Channel->topLevelItemCount(); ++row) {
+        QTreeWidgetItem *item = LV_Channel->topLevelItem(row);
+        const std::optional<double> target = DecibelsFromText(item->data(0, kLoudnessTargetRole).toString());
+        const std::optional<double> peak = DecibelsFromText(item->data(0, kTruePeakMaxRole).toString());
+        const bool targetBad = item->data(0, kLoudnessOnRole).toBool() &&
+                               (!target || *target < kLoudnessTargetMin || *target > kLoudnessTargetMax);
+        const bool peakBad = !peak || *peak < kTruePeakMaxMin || *peak > kTruePeakMaxMax;
+        if (!targetBad && !peakBad)
+            continue;
+        PC_Params->setCurrentWidget(TabSheetChannel);
+        LV_Channel->setCurrentItem(item);
+        warn(LanguageText(targetBad ? "LoudnessTargetOutOfRange" : "TruePeakMaxOutOfRange"));
+        QLineEdit *field = targetBad ? EditLoudnessTarget : EditTruePeakMax;
+        field->setFocus();
+        field->selectAll();
+        return false;
+    }
+    return true;
 }
 
 // A folder that is not there is kept (its disk may come back) but marked.
@@ -427,9 +502,16 @@ StationParameters TParamsForm::parameters() const
     p.channels.clear();
     for (int row = 0; row < LV_Channel->topLevelItemCount(); ++row) {
         const QTreeWidgetItem *item = LV_Channel->topLevelItem(row);
-        p.channels.push_back({item->text(0), item->data(1, kStartUpRole).toBool(), item->text(2),
-                              item->data(0, kXRole).toInt(), item->data(0, kYRole).toInt(),
-                              watch_.at(std::size_t(row))});
+        ChannelParameters channel{item->text(0), item->data(1, kStartUpRole).toBool(), item->text(2),
+                                  item->data(0, kXRole).toInt(), item->data(0, kYRole).toInt(),
+                                  watch_.at(std::size_t(row))};
+        // The fields of the row chosen now hold its latest edits.
+        const bool chosen = item == LV_Channel->currentItem();
+        const bool on = chosen ? CB_LoudnessOn->isChecked() : item->data(0, kLoudnessOnRole).toBool();
+        const QString target = chosen ? EditLoudnessTarget->text() : item->data(0, kLoudnessTargetRole).toString();
+        const QString peak = chosen ? EditTruePeakMax->text() : item->data(0, kTruePeakMaxRole).toString();
+        channel.loudness = ReadLoudnessSettings(on ? target : QStringLiteral("off"), peak);
+        p.channels.push_back(channel);
     }
     p.http = HttpSettingsFromText(EditHttpPort->text(), EditHttpBind->text(), EditHttpToken->text());
     for (int day = 0; day < 7; ++day)
@@ -597,7 +679,7 @@ bool TParamsForm::confirmHttp()
 
 void TParamsForm::BtnOKClick()
 {
-    if (!confirmDatabase() || !confirmWatch() || !confirmHttp() || !confirmAutoLogin())
+    if (!loudnessAccepted() || !confirmDatabase() || !confirmWatch() || !confirmHttp() || !confirmAutoLogin())
         return;
     Station &station = *services_.station;
     const StationParameters edited = parameters();

@@ -19,6 +19,7 @@ class QTabWidget;
 class QTimeEdit;
 class QTreeWidget;
 struct LibraryCheckResult;
+class QTreeWidgetItem;
 class TDM;
 struct Station;
 
@@ -54,6 +55,10 @@ public:
     QWidget *TabSheetDevice = nullptr;      // 外设控制, only with the serial-port features on
 
     QTreeWidget *LV_Channel = nullptr;      // 频道名称, 启动方式, 台标文件, 屏幕坐标
+    QGroupBox *GB_Loudness = nullptr;       // 响度控制, of the channel chosen in LV_Channel
+    QCheckBox *CB_LoudnessOn = nullptr;     // 按目标响度播出
+    QLineEdit *EditLoudnessTarget = nullptr;  // LUFS
+    QLineEdit *EditTruePeakMax = nullptr;     // dBTP
 
     QGroupBox *GB_ShutDown = nullptr;       // 定时关机
     QCheckBox *CB_Week[7] = {};             // 星期日 .. 星期六
@@ -101,6 +106,9 @@ private:
     void fill();
     void showChannelRow(int row, const ChannelParameters &channel);
     void addPathRow(const QString &path);
+    void keepLoudnessEdits(QTreeWidgetItem *row);
+    void showLoudness(const QTreeWidgetItem *row);
+    bool loudnessAccepted();
 
     void LV_ChannelDblClick(int row);
     void BtnAddPathClick();

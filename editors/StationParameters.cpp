@@ -10,7 +10,7 @@ StationParameters ReadStationParameters(const Station &station, bool startWithSy
     const ProfileFile ini(station.paths.configFile());
     for (const TPlayerProperty &c : station.channels) {
         const int k = int(p.channels.size());
-        p.channels.push_back({c.Title, c.StartUp, c.OsdLogoImage, c.OsdLogoX, c.OsdLogoY, ReadWatchEntry(ini, k)});
+        p.channels.push_back({c.Title, c.StartUp, c.OsdLogoImage, c.OsdLogoX, c.OsdLogoY, ReadWatchEntry(ini, k), c.Loudness});
     }
     p.http = ReadHttpSettings(ini);
     p.shutdown = ReadWeeklyShutdownPlan(station);
@@ -45,6 +45,7 @@ void ApplyStationParameters(const StationParameters &p, Station &station)
         c.OsdLogoImage = edited.logoFile;
         c.OsdLogoX = edited.logoX;
         c.OsdLogoY = edited.logoY;
+        c.Loudness = edited.loudness;
     }
     station.searchPaths = p.searchPaths;
     station.params.Database = p.database.trimmed();

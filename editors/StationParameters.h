@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/ClipLoudness.h"
 #include "data/WeeklyShutdown.h"
 #include "watch/WatchSettings.h"
 #include "webstatus/HttpSettings.h"
@@ -19,6 +20,7 @@ struct ChannelParameters {
     int logoX = 15;
     int logoY = 25;
     WatchEntry watch;   // the on-air watch's durations and DTR switch, as written in Mult_Hd.ini
+    LoudnessSettings loudness;
 };
 
 // A copy of the station settings the parameters dialog edits. The dialog

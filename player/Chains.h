@@ -14,6 +14,7 @@ struct ChainContext {
     quintptr window = 0;           // the output window (X11 window id); 0: none
     int playerNumber = 0;          // fixed for one player, part of filter names
     GstElement *cardDecoder = nullptr;  // decoder-card mode only; kept across graphs
+    double audioGainDb = 0;        // HD output: the clip's loudness gain, in its sound chain from the first sample
     // Out.
     std::unique_ptr<MediaGraph> graph;
     int totalTrack = 0;

@@ -1,11 +1,13 @@
 #include "player/DSVodPlayer.h"
 
+#include "player/AudioTap.h"
 #include "player/CardDecoderProperties.h"
 #include "player/FilterClasses.h"
 #include "player/Filters.h"
 #include "player/MediaClass.h"
 #include "player/OutputTap.h"
 #include "player/VolumeLevels.h"
+#include "loudness/OutputLevels.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -40,7 +42,7 @@ bool takesCardMpegChain(int formatClass)
 }  // namespace
 
 TDSVodPlayer::TDSVodPlayer(std::function<int()> monitorCount)
-    : monitorCount_(monitorCount ? std::move(monitorCount) : desktopMonitors)
+    : monitorCount_(monitorCount ? std::move(monitorCount) : desktopMonitors), levels_(std::make_shared<OutputLevels>())
 {
     chain_.playerNumber = nextPlayerNumber();
 }
@@ -193,6 +195,7 @@ int TDSVodPlayer::buildHdGraph()
     if (!built.graph) {
         built.window = hdmiHandle_ > 0 ? quintptr(hdmiHandle_) : 0;
         built.playerNumber = chain_.playerNumber;
+        built.audioGainDb = gainOf(fileName_);
         result = BuildHdChain(built, fileName_);
     }
     fileFormatEx_ = formatClass;
@@ -201,6 +204,9 @@ int TDSVodPlayer::buildHdGraph()
     retireOnAirGraph();
     chain_.graph = std::move(built.graph);
     chain_.graph->leaveWindowAtRelease(false);  // on air, with nothing to follow yet
+    TapGraphAudio(chain_.graph->pipeline(), std::make_shared<AudioTapSink>(
+                                                [levels = levels_](const float *samples, std::size_t frames, int channels,
+                                                                   int rate) { levels->feed(samples, frames, channels, rate); }));
     chain_.totalTrack = built.totalTrack;
     chain_.overlayColorKey = built.overlayColorKey;
     return result;
@@ -300,7 +306,12 @@ void TDSVodPlayer::Prepare(const QString &file, qint64 startAtMs)
         return;
     }
     DropPrepared();
-    next_ = std::make_unique<PreparedClip>(file, hdmiHandle_ > 0 ? quintptr(hdmiHandle_) : 0, chain_.playerNumber);
+    const double gain = gainOf(file);
+    next_ = std::make_unique<PreparedClip>(file, hdmiHandle_ > 0 ? quintptr(hdmiHandle_) : 0, chain_.playerNumber,
+                                           [gain](ChainContext &chain, const QString &f) {
+                                               chain.audioGainDb = gain;
+                                               return BuildHdChain(chain, f);
+                                           });
     nextStartAtMs_ = startAtMs;
 }
 

@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 
+class OutputLevels;
 class QWidget;
 
 enum TVideoOutMode { SW_TV, SW_VGA, SW_VGATV };
@@ -45,6 +47,12 @@ public:
     void Prepare(const QString &file, qint64 startAtMs = 0);
     void DropPrepared();
     QString PreparedFile() const;
+
+    // HD output: the loudness gain (dB) of each file opened or prepared from
+    // now on, asked before its graph is built, so it holds from the first sample.
+    void setAudioGainFor(std::function<double(const QString &file)> gainOf) { gainOf_ = std::move(gainOf); }
+    // The level of what the sound output plays, for meters (HD output).
+    std::shared_ptr<OutputLevels> Levels() const { return levels_; }
     // The clip opened last waits to follow the one on air at its end.
     bool ChangePending() const { return handover_.pending() && followPending_; }
     // Wall-clock milliseconds of the last change of clips on the output; 0 before any.
@@ -124,7 +132,11 @@ private:
     void dropPreparedLive();
     bool playLive();
 
+    double gainOf(const QString &file) const { return gainOf_ ? gainOf_(file) : 0.0; }
+
     std::function<int()> monitorCount_;
+    std::function<double(const QString &)> gainOf_;
+    std::shared_ptr<OutputLevels> levels_;
     ChainContext chain_;
     QString fileName_;
     QString lastOpened_;

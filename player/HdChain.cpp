@@ -13,6 +13,7 @@
 
 #include <gst/video/videooverlay.h>
 
+#include <cmath>
 #include <initializer_list>
 
 namespace {
@@ -26,7 +27,23 @@ GstPad *firstPad(GstElement *element, std::initializer_list<const char *> names)
     return nullptr;
 }
 
-void buildAudioTrack(MediaGraph &graph, GstPad *pin, int track, int playerNumber)
+// A gain element holding the clip's loudness gain, between the decoding and
+// the sound output, set before the graph pre-rolls.
+GstPad *addLoudnessGain(MediaGraph &graph, GstPad *current, int track, double gainDb)
+{
+    if (gainDb == 0)
+        return current;
+    const QByteArray name = QStringLiteral("Loudness Gain %1").arg(track).toLatin1();
+    GstElement *gain = graph.add(gst_element_factory_make("volume", nullptr), name.constData());
+    if (!gain)
+        return current;
+    g_object_set(gain, "volume", std::pow(10.0, gainDb / 20.0), nullptr);
+    if (!ConnectIntelligent(graph.pipeline(), current, PadNamed(gain, "sink")))
+        return current;
+    return PadNamed(gain, "src");
+}
+
+void buildAudioTrack(MediaGraph &graph, GstPad *pin, int track, double gainDb, int playerNumber)
 {
     GstPad *current = pin;
     const QByteArray decoderName = QStringLiteral("ffdshow_Audio_Decoder %1").arg(track).toLatin1();
@@ -39,6 +56,7 @@ void buildAudioTrack(MediaGraph &graph, GstPad *pin, int track, int playerNumber
         if (ConnectIntelligent(graph.pipeline(), current, FindNthPin(ac3, GST_PAD_SINK, 1)))
             current = FindNthPin(ac3, GST_PAD_SRC, 1);
     }
+    current = addLoudnessGain(graph, current, track, gainDb);
     const QByteArray deviceName = QStringLiteral("Default_DirectSound_Device %1").arg(track).toLatin1();
     if (GstElement *device = graph.add(FindAudioDevice(0), deviceName.constData())) {
         ConnectIntelligent(graph.pipeline(), current, firstPad(device, {"Audio Input pin (rendered)", "In"}));
@@ -64,7 +82,7 @@ void drawOnlyWhilePlaying(GstElement *renderer)
 }  // namespace
 
 // source --"Video 1"--> MPEG_DECODE_ID --> Overlay Mixer (stretch) --> Video_Render (output window)
-//        --"Audio i"--> ffdshow_Audio_Decoder i --> AC3 Filter i --> Default_DirectSound_Device i   (i < 2)
+//        --"Audio i"--> ffdshow_Audio_Decoder i --> AC3 Filter i [--> Loudness Gain i] --> Default_DirectSound_Device i   (i < 2)
 int BuildHdChain(ChainContext &player, const QString &fileName)
 {
     const WaitBudget budget(player.budget);
@@ -117,7 +135,7 @@ int BuildHdChain(ChainContext &player, const QString &fileName)
     player.totalTrack = std::min(CountAudioPins(source), 2);
     for (int track = 0; track < player.totalTrack; ++track) {
         if (GstPad *pin = FindAudioPin(source, track, nullptr))
-            buildAudioTrack(graph, pin, track, player.playerNumber);
+            buildAudioTrack(graph, pin, track, player.audioGainDb, player.playerNumber);
     }
     ReleaseSplitter(graph.pipeline(), source);
     graph.settle(budget.left());

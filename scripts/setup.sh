@@ -14,6 +14,7 @@ packages=(
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-tools gstreamer1.0-x
   libmediainfo-dev libjpeg62-turbo-dev libicu-dev libx11-dev ffmpeg
+  libebur128-dev
   clang libclang-rt-14-dev
   libsystemd-dev systemd
   dpkg-dev lintian

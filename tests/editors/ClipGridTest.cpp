@@ -34,7 +34,8 @@ TEST_F(ClipGridTest, EachLayoutShowsItsColumnsInOrderAndKeepsTheHiddenOnes)
     EXPECT_EQ(pane.accessibleName(), QStringLiteral("dxDBGridClip"));
 
     ClipGridView library(dm->ClipBase(), ClipGridLayout::Library);
-    EXPECT_EQ(visibleCaptions(library), (QStringList{"节目名", "作者", "节目类型", "节目长度", "缺省音量", "文件名"}));
+    EXPECT_EQ(visibleCaptions(library),
+              (QStringList{"节目名", "作者", "节目类型", "节目长度", "缺省音量", "文件名", "响度(LUFS)"}));
     const int volume = library.columnsModel()->columnOf(5);
     EXPECT_TRUE(library.model()->headerData(volume, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>() &
                 Qt::AlignRight);

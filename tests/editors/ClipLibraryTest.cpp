@@ -83,6 +83,11 @@ TEST_F(BulkAddTest, AddsMediaAndListsWhatItLeftOut)
     EXPECT_EQ(clip.PaiHang, 0);
     EXPECT_EQ(clip.Balance, 0);
     EXPECT_TRUE(QFileInfo::exists(ThumbnailPath(first)));
+    // Measured with the probe: its test tone, an eighth of full scale spread
+    // over two channels (-21 dBFS each), K-weighted at 440 Hz.
+    EXPECT_TRUE(clip.loudness.measured);
+    ASSERT_TRUE(clip.loudness.integrated);
+    EXPECT_NEAR(*clip.loudness.integrated, -21.8, 0.5);
 }
 
 TEST_F(BulkAddTest, PaneRulesNameByFolderAndTakeTheTrackFromTheFormat)

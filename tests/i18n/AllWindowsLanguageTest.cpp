@@ -134,9 +134,11 @@ QString withoutExceptions(QString text, const QStringList &names)
 // marks (X, Y, OK, a track "L") and names of formats and parts stay.
 QStringList latinWords(const QString &text)
 {
-    // The language menu names each language in its own words; "Esc" is the key's own label.
+    // The language menu names each language in its own words; "Esc" is the key's own label;
+    // loudness is counted in the same units in every language.
     static const QStringList allowed{QStringLiteral("Language"), QStringLiteral("Chinese"), QStringLiteral("Traditional"),
-                                     QStringLiteral("Simplified"), QStringLiteral("English"), QStringLiteral("Esc")};
+                                     QStringLiteral("Simplified"), QStringLiteral("English"), QStringLiteral("Esc"),
+                                     QStringLiteral("LUFS"), QStringLiteral("dBTP")};
     QStringList words;
     QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("[A-Za-z]{3,}")).globalMatch(text);
     while (it.hasNext()) {

@@ -50,7 +50,8 @@ TEST(LibraryMigration, UpgradesAnOlderFileInPlace)
         QSqlDatabase db = dm.connection();
         QString error;
         EXPECT_EQ(SchemaVersionOf(db, error), LatestSchemaVersion());
-        EXPECT_TRUE(columnsOf(db, QStringLiteral("ClipLib")).contains(QStringLiteral("rowversion")));
+        for (const char *column : {"rowversion", "loudness", "loudnessrange", "truepeak", "loudnessnotes"})
+            EXPECT_TRUE(columnsOf(db, QStringLiteral("ClipLib")).contains(QLatin1String(column))) << column;
         ASSERT_EQ(dm.ClipBase().rowCount(), 1);
         EXPECT_EQ(dm.ClipBase().clipAt(0).PaiHang, 7);
         const auto list = dm.ManualListRows(0);
@@ -87,6 +88,36 @@ TEST_F(ServerFixture, MakesTheTablesOnAnEmptyServerDatabaseOnce)
         EXPECT_FALSE(columnsOf(raw(), QString::fromLatin1(table).toLower()).isEmpty()) << table;
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM LibrarySchema")).toInt(), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT Version FROM LibrarySchema")).toInt(), LatestSchemaVersion());
+}
+
+// A server library of the step before the loudness columns: its rows stay,
+// it gains the columns, and its clips wait to be measured.
+TEST_F(ServerFixture, UpgradesALibraryOfTheStepBeforeInPlace)
+{
+    {
+        auto first = station();
+        ASSERT_TRUE(first->connected()) << first->lastError().toStdString();
+    }
+    exec(QStringLiteral("ALTER TABLE ClipLib DROP COLUMN Loudness, DROP COLUMN LoudnessRange, DROP COLUMN TruePeak, "
+                        "DROP COLUMN LoudnessNotes"));
+    exec(QStringLiteral("UPDATE LibrarySchema SET Version = %1").arg(LatestSchemaVersion() - 1));
+    exec(QStringLiteral("INSERT INTO ClipLib (ClipName, ClipType, FileName, PaiHang, RowVersion) "
+                        "VALUES ('Old news', 'News', '/media/old.mpg', 7, 2)"));
+
+    auto upgraded = station();
+    ASSERT_TRUE(upgraded->connected()) << upgraded->lastError().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Version FROM LibrarySchema")).toInt(), LatestSchemaVersion());
+    for (const char *column : {"loudness", "loudnessrange", "truepeak", "loudnessnotes"})
+        EXPECT_TRUE(columnsOf(raw(), QStringLiteral("cliplib")).contains(QLatin1String(column))) << column;
+    ASSERT_EQ(upgraded->ClipBase().rowCount(), 1);
+    const ClipRecord old = upgraded->ClipBase().clipAt(0);
+    EXPECT_EQ(old.ClipName, QStringLiteral("Old news"));
+    EXPECT_EQ(old.PaiHang, 7);
+    EXPECT_EQ(old.RowVersion, 2);
+    EXPECT_FALSE(old.loudness.measured);
+    const auto waiting = upgraded->ClipFiles(false);
+    ASSERT_TRUE(waiting && waiting->size() == 1);
+    EXPECT_EQ(waiting->at(0).FileName, QStringLiteral("/media/old.mpg"));
 }
 
 TEST_F(ServerFixture, RefusesWhatItMustNotWriteInto)

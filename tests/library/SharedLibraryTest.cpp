@@ -1,6 +1,7 @@
 #include "ServerFixture.h"
 
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -108,6 +109,54 @@ TEST_F(ServerFixture, AStaleEditIsRefused)
     ASSERT_TRUE(b->DeleteClip(*id));
     EXPECT_FALSE(a->UpdateClip(beforeDelete));
     EXPECT_EQ(a->lastRefusal(), LibraryRefusal::ChangedElsewhere);
+}
+
+// The background measurement of a clip, on the server and in the file: it
+// raises no row version, so an operator's save of the clip read before it
+// goes through and keeps it; it fills only a clip still unmeasured and still
+// on the file measured; and it reaches the other station's grid.
+TEST_F(ServerFixture, AMeasurementIsNoEdit)
+{
+    ClipLoudness measurement;
+    measurement.measured = true;
+    measurement.integrated = -31.25;
+    measurement.range = 5.5;
+    measurement.truePeak = -9.75;
+    QTemporaryDir dir;
+    auto shared = station();
+    auto other = station(QStringLiteral("station-b"));
+    ASSERT_TRUE(shared->connected()) << shared->lastError().toStdString();
+    TDM file(dir.filePath(QStringLiteral("ClipBaseM.dat")));
+    for (TDM *dm : {shared.get(), &file}) {
+        const std::optional<int> id = dm->InsertClip(clipNamed(QStringLiteral("Advert"), QStringLiteral("/media/ad.mpg")));
+        const std::optional<int> moved = dm->InsertClip(clipNamed(QStringLiteral("Trailer"), QStringLiteral("/media/t1.mpg")));
+        ASSERT_TRUE(id && moved) << dm->lastError().toStdString();
+        ClipRecord held = readBack(*dm, *id);
+        ASSERT_TRUE(dm->SetClipLoudness(*id, QStringLiteral("/media/ad.mpg"), measurement)) << dm->lastError().toStdString();
+        EXPECT_EQ(readBack(*dm, *id).RowVersion, held.RowVersion);
+        if (dm == shared.get()) {
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    const int row = other->ClipBase().model()->rowOfClip(*id);
+                    return row >= 0 && other->ClipBase().clipAt(row).loudness == measurement;
+                },
+                2000));
+        }
+        held.ClipOsd = QStringLiteral("caption typed meanwhile");
+        ASSERT_TRUE(dm->UpdateClip(held)) << dm->lastError().toStdString();
+        EXPECT_EQ(readBack(*dm, *id).loudness, measurement);
+
+        ClipLoudness again = measurement;
+        again.integrated = -10.0;
+        EXPECT_FALSE(dm->SetClipLoudness(*id, QStringLiteral("/media/ad.mpg"), again)) << "measured already";
+        ClipRecord repointed = readBack(*dm, *moved);
+        repointed.FileName = QStringLiteral("/media/t2.mpg");
+        ASSERT_TRUE(dm->UpdateClip(repointed));
+        EXPECT_FALSE(dm->SetClipLoudness(*moved, QStringLiteral("/media/t1.mpg"), measurement)) << "measured the old file";
+        EXPECT_EQ(dm->lastRefusal(), LibraryRefusal::ChangedElsewhere);
+        EXPECT_EQ(readBack(*dm, *id).loudness, measurement);
+        EXPECT_FALSE(readBack(*dm, *moved).loudness.measured);
+    }
 }
 
 TEST_F(ServerFixture, PlayCountsOfSeveralStationsAddUp)
