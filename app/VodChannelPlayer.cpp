@@ -400,25 +400,3 @@ void VodChannelPlayer::replaceIfStuck()
     channel_->failedOpen = PlayerResult::failure(PlayerFailure::NoData, openedLast_,
                                                  QStringLiteral("no answer in %1 ms").arg(kStuckMs));
 }
-
-namespace {
-
-LiveFeed feedOf(const std::optional<LiveSourceFeed> &feed)
-{
-    if (!feed)
-        return LiveFeed::NotLive;
-    switch (*feed) {
-    case LiveSourceFeed::Waiting:
-        return LiveFeed::Waiting;
-    case LiveSourceFeed::Receiving:
-        return LiveFeed::Receiving;
-    case LiveSourceFeed::NoData:
-        return LiveFeed::NoData;
-    }
-    return LiveFeed::NotLive;
-}
-
-}  // namespace
-
-LiveFeed VodChannelPlayer::OnAirFeed() { return feedOf(player_.OnAirFeed()); }
-LiveFeed VodChannelPlayer::PreparedFeed() { return feedOf(player_.PreparedFeed()); }
