@@ -139,7 +139,8 @@ bool OutputFilm::start(const QString &rawFile, double seconds)
 std::vector<FilmedFrame> OutputFilm::frames()
 {
     std::vector<FilmedFrame> frames;
-    if (!ffmpeg_.waitForFinished(60000))
+    // A film that ended while the caller waited has finished already.
+    if (ffmpeg_.state() != QProcess::NotRunning && !ffmpeg_.waitForFinished(60000))
         return frames;
     const QString log = QString::fromUtf8(ffmpeg_.readAllStandardError());
     QFile raw(rawFile_);
