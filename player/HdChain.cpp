@@ -64,21 +64,6 @@ void buildAudioTrack(MediaGraph &graph, GstPad *pin, int track, double gainDb, i
     }
 }
 
-// Two graphs take turns drawing into the output window: a sink must draw only
-// the frames of its clip while that clip plays, and never paint the window on
-// its own (a pre-rolled picture, an expose), or the window flashes between clips.
-void drawOnlyWhilePlaying(GstElement *renderer)
-{
-    GstRef<GstElement> sink(gst_bin_get_by_interface(GST_BIN(renderer), GST_TYPE_VIDEO_OVERLAY));
-    if (!sink)
-        return;
-    g_object_set(sink.get(), "show-preroll-frame", FALSE, nullptr);
-    for (const char *property : {"handle-events", "handle-expose"}) {
-        if (g_object_class_find_property(G_OBJECT_GET_CLASS(sink.get()), property))
-            g_object_set(sink.get(), property, FALSE, nullptr);
-    }
-}
-
 }  // namespace
 
 // source --"Video 1"--> MPEG_DECODE_ID --> Overlay Mixer (stretch) --> Video_Render (output window)
@@ -127,7 +112,7 @@ int BuildHdChain(ChainContext &player, const QString &fileName)
         graph.add(renderer, name.constData());
         if (!ConnectIntelligent(graph.pipeline(), video, firstPad(renderer, {"In", "VMR Input0"})))
             return PlayerFailureCode(PlayerFailure::RendererRefused);
-        drawOnlyWhilePlaying(renderer);
+        DrawOnlyWhilePlaying(renderer);
         BindVideoWindow(renderer, player.window);
         TapVideoOutput(renderer, player.playerNumber);
     }

@@ -45,18 +45,6 @@ GstPad *sinkPadOf(GstElement *element)
     return nullptr;
 }
 
-void drawOnlyWhilePlaying(GstElement *renderer)
-{
-    GstRef<GstElement> sink(gst_bin_get_by_interface(GST_BIN(renderer), GST_TYPE_VIDEO_OVERLAY));
-    if (!sink)
-        return;
-    g_object_set(sink.get(), "show-preroll-frame", FALSE, nullptr);
-    for (const char *property : {"handle-events", "handle-expose"}) {
-        if (g_object_class_find_property(G_OBJECT_GET_CLASS(sink.get()), property))
-            g_object_set(sink.get(), property, FALSE, nullptr);
-    }
-}
-
 // A sink added to a running live graph must not hold the graph back for its
 // first picture: the valves keep pictures from it until the graph goes to air.
 void neverWaitForPreroll(GstElement *element)
@@ -105,7 +93,7 @@ GstElement *makeBranch(LiveGraphContext &context, bool video)
             if (!renderer)
                 return nullptr;
             StretchTo(renderer, WindowClientSize(context.window));
-            drawOnlyWhilePlaying(renderer);
+            DrawOnlyWhilePlaying(renderer);
             BindVideoWindow(renderer, context.window);
             TapVideoOutput(renderer, context.playerNumber);
             neverWaitForPreroll(renderer);

@@ -76,3 +76,15 @@ void ReleaseVideoWindows(GstElement *pipeline)
     g_value_unset(&item);
     gst_iterator_free(sinks);
 }
+
+void DrawOnlyWhilePlaying(GstElement *renderer)
+{
+    GstRef<GstElement> sink(gst_bin_get_by_interface(GST_BIN(renderer), GST_TYPE_VIDEO_OVERLAY));
+    if (!sink)
+        return;
+    g_object_set(sink.get(), "show-preroll-frame", FALSE, nullptr);
+    for (const char *property : {"handle-events", "handle-expose"}) {
+        if (g_object_class_find_property(G_OBJECT_GET_CLASS(sink.get()), property))
+            g_object_set(sink.get(), property, FALSE, nullptr);
+    }
+}

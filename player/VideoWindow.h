@@ -19,3 +19,8 @@ void BindVideoWindow(GstElement *renderer, quintptr window);
 // a window sink shut down while it holds its window paints the window black
 // on its way out, over the clip now on air. Leaves the graph in READY.
 void ReleaseVideoWindows(GstElement *pipeline);
+
+// Two graphs take turns drawing into the output window: a sink must draw only
+// the frames of its clip while that clip plays, and never paint the window on
+// its own (a pre-rolled picture, an expose), or the window flashes between clips.
+void DrawOnlyWhilePlaying(GstElement *renderer);

@@ -9,19 +9,6 @@ namespace {
 
 enum { Timed = 0, Sequence = 2 };
 
-QList<QStringList> readLog(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QList<QStringList> rows;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        if (!line.trimmed().isEmpty())
-            rows << QString::fromUtf8(line.trimmed()).split(QLatin1Char(','));
-    }
-    return rows;
-}
-
 }  // namespace
 
 TEST(AsRunLine, QuotesFieldsThatHoldSeparatorsAndKeepsChineseText)
@@ -55,7 +42,7 @@ TEST(AppendAsRun, NewFileGetsTheHeaderAndALineTornByACrashIsEnded)
     }
     entry.name = QStringLiteral("b");
     ASSERT_TRUE(AppendAsRun(path, entry));
-    const QList<QStringList> rows = readLog(path);
+    const QList<QStringList> rows = ReadAsRunRows(path);
     ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(rows[0].first(), QStringLiteral("First frame"));
     EXPECT_EQ(rows[1][2], QStringLiteral("a"));
@@ -67,7 +54,7 @@ TEST(AppendAsRun, NewFileGetsTheHeaderAndALineTornByACrashIsEnded)
 
 class AsRunDay : public PlayoutFixture {
 protected:
-    QList<QStringList> log() { return readLog(AsRunFileName(station, 0, clock.now().date())); }
+    QList<QStringList> log() { return ReadAsRunRows(AsRunFileName(station, 0, clock.now().date())); }
 };
 
 // One morning: the playlist fills, a timed block cuts it, one of its files is
@@ -161,8 +148,8 @@ TEST_F(AsRunDay, LogsLiveOutsideTheScheduleFoldersAndOldOnesMoveThereAtStart)
     const QString schedule = ScheduleFileName(station, 0, 0, 0, true, ".lst", day);
 
     EXPECT_TRUE(MoveAsRunLogsOutOfScheduleFolders(station).isEmpty());
-    EXPECT_EQ(readLog(AsRunFileName(station, 0, day.addDays(-1))).value(1).value(2), QStringLiteral("old 0"));
-    const QList<QStringList> merged = readLog(AsRunFileName(station, 1, day));
+    EXPECT_EQ(ReadAsRunRows(AsRunFileName(station, 0, day.addDays(-1))).value(1).value(2), QStringLiteral("old 0"));
+    const QList<QStringList> merged = ReadAsRunRows(AsRunFileName(station, 1, day));
     ASSERT_EQ(merged.size(), 3) << "one header, both entries";
     EXPECT_EQ(merged[1][2], QStringLiteral("new 1"));
     EXPECT_EQ(merged[2][2], QStringLiteral("old 1"));

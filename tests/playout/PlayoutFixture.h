@@ -18,6 +18,20 @@
 #include <map>
 #include <memory>
 
+// The rows of an as-run file, each split at its commas; none when it does not read.
+inline QList<QStringList> ReadAsRunRows(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<QStringList> rows;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (!line.trimmed().isEmpty())
+            rows << QString::fromUtf8(line.trimmed()).split(QLatin1Char(','));
+    }
+    return rows;
+}
+
 // Keeps the core's messages and stored playlists in memory.
 class FakePlayoutView final : public PlayoutView {
 public:

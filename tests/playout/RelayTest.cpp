@@ -11,19 +11,6 @@ enum { Timed = 0, Sequence = 2, Relay = 7 };
 
 const QString kSource = QStringLiteral("udp://127.0.0.1:5004");
 
-QList<QStringList> readLog(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QList<QStringList> rows;
-    for (const QByteArray &line : file.readAll().split('\n')) {
-        if (!line.trimmed().isEmpty())
-            rows << QString::fromUtf8(line.trimmed()).split(QLatin1Char(','));
-    }
-    return rows;
-}
-
 }  // namespace
 
 // A channel on its automatic schedule whose day holds relay rows; the fake
@@ -43,7 +30,7 @@ protected:
         rec().AutoSchedule = true;
         rec().ScheduleActive = true;
     }
-    QList<QStringList> log() { return readLog(AsRunFileName(station, 0, clock.now().date())); }
+    QList<QStringList> log() { return ReadAsRunRows(AsRunFileName(station, 0, clock.now().date())); }
     // The last as-run line for a file (column 3), or none.
     QStringList lineFor(const QString &file)
     {
