@@ -154,6 +154,10 @@ VodChannelPlayer::VodChannelPlayer(std::unique_ptr<TDSVodPlayer> player, PlayerM
 
 void VodChannelPlayer::start(std::unique_ptr<TDSVodPlayer> player)
 {
+    if (!levels_) {
+        playerNumber_ = player->PlayerNumber();
+        levels_ = player->Levels();
+    }
     driverOK_ = player->DriverOK();
     channel_ = std::make_shared<Channel>();
     channel_->outFormat = player->OutFormat();
@@ -391,6 +395,7 @@ void VodChannelPlayer::replaceIfStuck()
     std::unique_ptr<TDSVodPlayer> fresh = makePlayer_();
     if (!fresh)
         return;
+    fresh->TakeOverFrom(playerNumber_, levels_);
     qWarning("channel player: %s gave no answer in %lld ms; a fresh player takes the channel on",
              qUtf8Printable(openedLast_), kStuckMs);
     start(std::move(fresh));

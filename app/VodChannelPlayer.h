@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+class OutputLevels;
 class TDSVodPlayer;
 
 // The playout core's view of a channel's player component. The player lives
@@ -60,6 +61,8 @@ private:
     void replaceIfStuck();
 
     PlayerMaker makePlayer_;
+    int playerNumber_ = 0;                   // the first player's; every replacement goes on under it
+    std::shared_ptr<OutputLevels> levels_;   // likewise
     QString openedLast_;
     int driverOK_ = -1;
     std::shared_ptr<Channel> channel_;

@@ -103,6 +103,14 @@ public:
     int AudioLevel() const { return audioLevel_; }
     // The player's number for the graphs it builds (see OutputTap).
     int PlayerNumber() const { return chain_.playerNumber; }
+    // A player that takes a channel over from one given up on goes on under
+    // its number and its level meter, so whatever watches the channel's output
+    // keeps watching it. Before the first graph is built.
+    void TakeOverFrom(int playerNumber, std::shared_ptr<OutputLevels> levels)
+    {
+        chain_.playerNumber = playerNumber;
+        levels_ = std::move(levels);
+    }
     // The graph now playing, if any; for checks.
     MediaGraph *Graph() const { return chain_.graph.get(); }
 

@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -173,7 +174,11 @@ TEST(StalledChannel, PipeThatNeverDeliversHoldsUpNothingButItsChannel)
         player->InitDevice();
         return player;
     };
-    VodChannelPlayer stalledPlayer(makePlayer(), makePlayer);
+    std::unique_ptr<TDSVodPlayer> first = makePlayer();
+    const TDSVodPlayer *firstPlayer = first.get();
+    const int firstNumber = first->PlayerNumber();
+    const std::shared_ptr<OutputLevels> firstLevels = first->Levels();
+    VodChannelPlayer stalledPlayer(std::move(first), makePlayer);
     VodChannelPlayer otherPlayer(makePlayer(), makePlayer);
     QuietPlayoutView view;
     FakeCardOverlay cardOverlay;
@@ -254,6 +259,22 @@ TEST(StalledChannel, PipeThatNeverDeliversHoldsUpNothingButItsChannel)
         std::printf("[          ] start at %s: first frame %lld ms after its set time\n", qPrintable(at.time().toString()),
                     static_cast<long long>(first - setMs));
     }
+
+    // A fresh player took the stalled channel over under the first one's
+    // number and level meter, which the watch and the meter follow.
+    struct Seen {
+        const TDSVodPlayer *player;
+        int number;
+        std::shared_ptr<OutputLevels> levels;
+    };
+    auto seen = std::make_shared<std::promise<Seen>>();
+    stalledPlayer.Inspect([seen](TDSVodPlayer &p) { seen->set_value({&p, p.PlayerNumber(), p.Levels()}); });
+    std::future<Seen> taken = seen->get_future();
+    ASSERT_EQ(taken.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "the stalled channel still waits";
+    const Seen now0 = taken.get();
+    EXPECT_NE(now0.player, firstPlayer) << "the stalled player was never replaced";
+    EXPECT_EQ(now0.number, firstNumber);
+    EXPECT_EQ(now0.levels, firstLevels);
 
     // The stalled clip went to the as-run log as failed, and the channel went on without it.
     EXPECT_FALSE(core.channel(0).onAir.has_value());
