@@ -2,18 +2,13 @@
 // commands and questions cross to that thread as they do in the station, and
 // the changes of clips still land where the clips end or at their set times.
 #include "MediaFixtures.h"
+#include "OutputWindowFilm.h"
 #include "PlayerWaits.h"
-#include "ScreenFilm.h"
 
 #include "app/VodChannelPlayer.h"
 #include "player/DSVodPlayer.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QThread>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -28,50 +23,24 @@ class ChannelThreadOnAir : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY") || QGuiApplication::screens().size() < 2)
+        if (!output.ready())
             GTEST_SKIP() << "needs the two-monitor display";
-        QScreen *screen = QGuiApplication::screens().at(1);
-        film = std::make_unique<ScreenFilm>(screen);
-        window = std::make_unique<QWidget>();
-        window->setWindowFlags(Qt::FramelessWindowHint);
-        window->setAttribute(Qt::WA_NativeWindow);
-        window->setAttribute(Qt::WA_NoSystemBackground);
-        window->setAttribute(Qt::WA_OpaquePaintEvent);
-        window->setAttribute(Qt::WA_PaintOnScreen);
-        window->setGeometry(screen->geometry());
-        window->show();
-        Pump(300);
-        window->setUpdatesEnabled(false);
+        film = output.film.get();
         for (ColourClip clip : {ColourClip::RedMpeg2, ColourClip::BlueH264Short, ColourClip::GreenTwoAudio})
             ASSERT_FALSE(ColourClipFixture(clip).isEmpty());
         auto device = std::make_unique<TDSVodPlayer>();
-        device->setHdmiHandle(qint64(window->winId()));
+        device->setHdmiHandle(output.windowId());
         ASSERT_TRUE(device->InitDevice());
         player = std::make_unique<VodChannelPlayer>(std::move(device));
     }
 
-    void TearDown() override
-    {
-        player.reset();
-        window.reset();
-    }
+    void TearDown() override { player.reset(); }
 
     // Films for ms, asking the player every 100 ms as the engine's tick does.
     template <typename OnTick>
     void filmFor(int ms, OnTick onTick)
     {
-        QElapsedTimer clock;
-        clock.start();
-        qint64 nextTick = 0;
-        while (clock.elapsed() < ms) {
-            film->sample();
-            if (clock.elapsed() >= nextTick) {
-                nextTick += 100;
-                onTick();
-                QCoreApplication::processEvents();
-            }
-            QThread::msleep(2);
-        }
+        output.filmFor(ms, onTick);
     }
 
     // Frames of a clip of `seconds` at `frameMs` that its run on the film fell short of.
@@ -80,9 +49,9 @@ protected:
         return std::max(0, int(std::lround((seconds * 1000 - double(run.length())) / frameMs)));
     }
 
-    std::unique_ptr<QWidget> window;
+    OutputWindowFilm output;
     std::unique_ptr<VodChannelPlayer> player;
-    std::unique_ptr<ScreenFilm> film;
+    ScreenFilm *film = nullptr;
 };
 
 // The engine opens and plays the prepared clip at F_ENDED, half a second

@@ -1,17 +1,14 @@
 // Films the output window across changes of clips: each sample of the middle
 // of the output monitor is red, blue, green (the colour clips) or neither.
 #include "MediaFixtures.h"
+#include "OutputWindowFilm.h"
 #include "PlayerWaits.h"
-#include "ScreenFilm.h"
 
 #include "player/DSVodPlayer.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QGuiApplication>
-#include <QScreen>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -25,22 +22,11 @@ class OnAirChange : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY") || QGuiApplication::screens().size() < 2)
+        if (!output.ready())
             GTEST_SKIP() << "needs the two-monitor display";
-        screen = QGuiApplication::screens().at(1);
-        film = std::make_unique<ScreenFilm>(screen);
-        window = std::make_unique<QWidget>();
-        window->setWindowFlags(Qt::FramelessWindowHint);
-        window->setAttribute(Qt::WA_NativeWindow);
-        window->setAttribute(Qt::WA_NoSystemBackground);
-        window->setAttribute(Qt::WA_OpaquePaintEvent);
-        window->setAttribute(Qt::WA_PaintOnScreen);
-        window->setGeometry(screen->geometry());
-        window->show();
-        Pump(300);
-        window->setUpdatesEnabled(false);
+        film = output.film.get();
         player = std::make_unique<TDSVodPlayer>();
-        player->setHdmiHandle(qint64(window->winId()));
+        player->setHdmiHandle(output.windowId());
         ASSERT_TRUE(player->InitDevice());
         for (ColourClip clip : {ColourClip::RedMpeg2, ColourClip::BlueH264Short, ColourClip::GreenTwoAudio,
                                 ColourClip::RedMpeg2Long})
@@ -52,24 +38,12 @@ protected:
     template <typename OnPoll>
     void filmFor(int ms, OnPoll onPoll)
     {
-        QElapsedTimer clock;
-        clock.start();
-        qint64 nextPoll = 0;
-        while (clock.elapsed() < ms) {
-            film->sample();
-            if (clock.elapsed() >= nextPoll) {
-                nextPoll += 100;
-                onPoll();
-                QCoreApplication::processEvents();
-            }
-            QThread::msleep(2);
-        }
+        output.filmFor(ms, onPoll);
     }
 
-    QScreen *screen = nullptr;
-    std::unique_ptr<QWidget> window;
+    OutputWindowFilm output;
     std::unique_ptr<TDSVodPlayer> player;
-    std::unique_ptr<ScreenFilm> film;
+    ScreenFilm *film = nullptr;
 };
 
 // Three clips of different formats, sizes, rates and audio (one shorter than
