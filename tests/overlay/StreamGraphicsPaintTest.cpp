@@ -1,6 +1,7 @@
 #include "StreamFrames.h"
 
 #include "overlay/GraphicsTees.h"
+#include "platform/CrawlSettingsFile.h"
 #include "overlay/StreamGraphics.h"
 #include "overlay/StreamGraphicsPainter.h"
 #include "support/FakeCardOverlay.h"
@@ -13,7 +14,9 @@
 
 #include <cmath>
 #include <functional>
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -33,9 +36,10 @@ protected:
     std::unique_ptr<CardOverlayTee> cards;
     std::unique_ptr<StreamGraphicsPainter> painter;
 
-    void make(QSize hdReference, QSize cardReference = QSize(720, 576), bool realLibrary = true)
+    void make(QSize hdReference, QSize cardReference = QSize(720, 576), bool realLibrary = true,
+              const QString &crawlSettings = QString())
     {
-        graphics = std::make_shared<StreamGraphics>(StreamGraphics::Options{hdReference, cardReference, {}});
+        graphics = std::make_shared<StreamGraphics>(StreamGraphics::Options{hdReference, cardReference, crawlSettings});
         hd = std::make_unique<OverlayLibraryTee>(realLibrary ? &library : nullptr, graphics);
         cards = std::make_unique<CardOverlayTee>(
             card, [this](int c) { return c == 0 ? graphics.get() : nullptr; }, [this] { graphics->freeCard(); });
@@ -160,6 +164,65 @@ TEST_F(StreamPaint, ClockAndCornerCaptionMatchTheOutputsDrawingAndScaleWithTheSt
 
     hd->UpdateTimeRmOSDRm(400, 30, 25, QString(), kFont, kWhite);
     EXPECT_TRUE(LitArea(frame(QSize(640, 360), 2), QRect(320, 0, 320, 100)).isEmpty()) << "an empty text clears the clock";
+}
+
+TEST_F(StreamPaint, TextsPlacedWhileTheCrawlRunsNearTheTopSitBelowItsBand)
+{
+    struct Case {
+        int topDistance;  // from the library's settings file, read as it starts
+        int shift;
+    };
+    const QFont crawlFont = vestra::overlayFont(kFont, 20);
+    const Case cases[] = {{5, QFontMetrics(crawlFont).height() + 10}, {60, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.topDistance);
+        const QString settings = path("Vestra.ini");
+        ASSERT_TRUE(WriteCrawlSettings(settings, CrawlSettings{c.topDistance, 20, kFont, kWhite}));
+        make(QSize(640, 360), QSize(720, 576), true, settings);
+        startHd();
+        hd->SetScrollTextOSDRm(1, QStringLiteral("crawl"), 1000, 1);
+        std::int64_t i = 0;
+        QRect crawl;
+        while (i < 200 && (crawl = LitArea(frame(QSize(640, 360), i))).isEmpty())
+            ++i;
+        ASSERT_LT(i, 200);
+        EXPECT_GE(crawl.top(), c.topDistance + 5) << "the band's top distance";
+
+        hd->UpdateTimeRmOSDRm(400, 100, 25, QStringLiteral("12:00:00"), kFont, kWhite);
+        QImage reference = BlackFrame(QSize(640, 360));
+        QPainter(&reference).drawImage(400, 100 + c.shift,
+                                       vestra::drawLabel(QStringLiteral("12:00:00"), vestra::overlayFont(kFont, 25),
+                                                         Qt::white, QRect(0, 0, 4000, 4000))
+                                           .image);
+        const QRect clockArea(400, 95, 240, 265);
+        EXPECT_EQ(LitArea(frame(QSize(640, 360), i + 1), clockArea), LitArea(reference, clockArea));
+    }
+}
+
+TEST_F(StreamPaint, TheStreamThreadPaintsWhileTheHostChangesTheGraphics)
+{
+    make(QSize(640, 360));
+    startHd();
+    const QString logo = WritePicture(path("logo.bmp"), QSize(20, 20), Qt::red, Qt::green);
+    std::atomic<bool> done = false;
+    std::thread stream([&] {
+        for (int i = 0; i < 300; ++i) {
+            QImage f = BlackFrame(QSize(640, 360));
+            painter->paint(f, i, 25, 1);
+        }
+        done = true;
+    });
+    for (int n = 0; !done; ++n) {
+        hd->UpdateTimeRmOSDRm(400, 30, 25, QString::number(n), kFont, kWhite);
+        hd->SetScrollTextOSDRm(1, QString::number(n), 3, 1);
+        hd->LoadLogoFileOSDRm(10, 10, 40, 40, n % 2 ? logo : QString());
+        cards->addImageItems(0, 300, 300, logo);
+        cards->delImageItems(0);
+    }
+    stream.join();
+    hd->SetScrollTextOSDRm(1, QString(), 0, 1);  // no band for the logo to keep clear of
+    hd->LoadLogoFileOSDRm(10, 10, 40, 40, logo);
+    EXPECT_TRUE(AllOf(frame(QSize(640, 360), 300), QRect(11, 11, 38, 14), Qt::red)) << "the host's last word shows";
 }
 
 // Where the crawl's text begins on each frame while it crosses, and all it covered.
