@@ -54,7 +54,6 @@ template <typename Change>
 void StreamGraphics::change(Change &&f)
 {
     f(state_);
-    ++state_.version;
     auto published = std::make_shared<const StreamGraphicsState>(state_);
     std::lock_guard lock(mutex_);
     published_ = std::move(published);

@@ -2,7 +2,6 @@
 
 #include "overlay/StreamGraphicsState.h"
 
-#include <QFont>
 #include <QSize>
 #include <QString>
 

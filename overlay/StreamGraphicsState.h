@@ -62,8 +62,6 @@ struct CrawlChange {
 // size: the HD output's overlays (logo or stop picture, clock, corner
 // caption, crawl) and the card's (its pictures and its logo).
 struct StreamGraphicsState {
-    std::uint64_t version = 0;
-
     // The HD output's overlays; none before the overlay library started.
     QSize hdReference;             // the output window; empty: the stream's own size
     bool hdOverlayWindow = false;  // logo, clock and corner caption exist
