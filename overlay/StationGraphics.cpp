@@ -46,6 +46,17 @@ StationGraphics::Channel &StationGraphics::channel(int c)
     return entry;
 }
 
+OverlayLibrary *StationGraphics::streamOnlyOverlayLibrary(int c)
+{
+    if (c < 0 || c >= kMaxChannels)
+        return nullptr;
+    std::lock_guard lock(mutex_);
+    Channel &entry = channel(c);
+    if (!entry.streamOnly)
+        entry.streamOnly = std::make_unique<OverlayLibraryTee>(nullptr, entry.graphics);
+    return entry.streamOnly.get();
+}
+
 std::shared_ptr<StreamGraphics> StationGraphics::graphics(int c)
 {
     if (c < 0 || c >= kMaxChannels)

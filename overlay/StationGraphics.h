@@ -37,6 +37,10 @@ public:
 
     OverlayLibrary *overlayLibrary() const;
     CardOverlay *cardOverlay() const;
+    // The overlay library's calls for a channel that no monitor shows: its
+    // stream's graphics alone take them, and answer them from the stream's
+    // own crawl. None for a channel out of range.
+    OverlayLibrary *streamOnlyOverlayLibrary(int channel);
 
     // The painter of the channel's graphics: one per channel, whoever asks;
     // none for a channel out of range. Any thread.
@@ -48,6 +52,7 @@ private:
     struct Channel {
         std::shared_ptr<StreamGraphics> graphics;
         std::shared_ptr<StreamPainter> painter;
+        std::unique_ptr<OverlayLibraryTee> streamOnly;
     };
     Channel &channel(int c);
 

@@ -1,6 +1,10 @@
 #include "overlay/GraphicsTees.h"
 #include "overlay/StationGraphics.h"
 #include "overlay/StreamGraphics.h"
+#include "player/StreamPainter.h"
+
+#include <QImage>
+#include <QTemporaryDir>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -131,6 +135,38 @@ TEST(GraphicsTees, TheCardOverlayGetsEveryCallUnchangedAndEachChannelItsOwnPictu
 
     tee.freeAll();
     EXPECT_TRUE(station.graphics(2)->snapshot()->cardLogoShown) << "freed: back to the card's first state";
+}
+
+TEST(GraphicsTees, AChannelNoMonitorShowsTakesTheOverlayCallsForItsStreamAlone)
+{
+    QTemporaryDir dir;
+    const QString logo = dir.filePath(QStringLiteral("logo.png"));
+    QImage picture(4, 4, QImage::Format_ARGB32);
+    picture.fill(Qt::red);
+    picture.setPixel(0, 3, qRgba(0, 0, 0, 0));
+    ASSERT_TRUE(picture.save(logo));
+    StationGraphics station(nullptr, nullptr, {});
+    OverlayLibrary *two = station.streamOnlyOverlayLibrary(2);
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(station.streamOnlyOverlayLibrary(2), two);
+    EXPECT_EQ(station.streamOnlyOverlayLibrary(-1), nullptr);
+
+    EXPECT_EQ(two->LoadLogoFileOSDRm(0, 0, 8, 8, logo), -1) << "no overlay window yet";
+    EXPECT_EQ(two->InitOSDRm(0, true, true), 0);
+    EXPECT_EQ(two->UpdateBufferRmOSDRm(), 1);
+    EXPECT_EQ(two->LoadLogoFileOSDRm(0, 0, 8, 8, logo), 0);
+    EXPECT_EQ(two->SetScrollTextOSDRm(2, kText, 3, 1), -1) << "one crawl only";
+    EXPECT_EQ(two->SetScrollTextOSDRm(1, kText, 3, 1), 1);
+    EXPECT_EQ(two->GetisScrollOSDRm(1), -1);
+
+    QImage frame(16, 16, QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::black);
+    station.StreamGraphicsFor(2)->paint(frame, 0, 25, 1);
+    EXPECT_EQ(frame.pixelColor(3, 3), QColor(Qt::red)) << "the stream has no monitor's size: its own";
+    QImage other(16, 16, QImage::Format_ARGB32_Premultiplied);
+    other.fill(Qt::black);
+    station.StreamGraphicsFor(0)->paint(other, 0, 25, 1);
+    EXPECT_EQ(other.pixelColor(3, 3), QColor(Qt::black));
 }
 
 TEST(GraphicsTees, EachChannelHasOnePainterWhoeverAsks)
