@@ -79,8 +79,7 @@ StationWiring::StationWiring(const StationOutside &outside) : outside_(outside)
     // Every overlay call reaches the channel's stream graphics as well as the library.
     StationGraphics::Options graphics;
     graphics.hdOutputSize = o.monitors.value(1).size();
-    const QString crawlSettings = qEnvironmentVariable("VESTRA_INI");
-    graphics.crawlSettingsFile = crawlSettings.isEmpty() ? station.paths.overlayLibraryConfigFile() : crawlSettings;
+    graphics.crawlSettingsFile = station.paths.overlayLibraryConfigFile();
     graphics_ = std::make_unique<StationGraphics>(o.overlayLibrary, o.cardOverlay, graphics);
     services_.cardOverlay = graphics_->cardOverlay();
     services_.overlayLibrary = graphics_->overlayLibrary();

@@ -16,7 +16,8 @@
 // outputs show them: the card's pictures and logo, then the HD output's logo
 // (or stop picture), clock and corner caption, then the crawl on top. Each
 // layer's reference pixels are mapped to the frame's size. Pictures and texts
-// are drawn once at the frame's scale and kept until they change.
+// are drawn once at the frame's scale and kept until they change. One stream
+// paints with it at a time, on its streaming thread.
 class StreamGraphicsPainter final : public StreamPainter {
 public:
     explicit StreamGraphicsPainter(std::shared_ptr<StreamGraphics> graphics);
