@@ -21,6 +21,7 @@ class RunRecord;
 class SerialPort;
 class StatusBoard;
 class StatusService;
+class StreamPainter;
 class TDM;
 struct ClipLibraryServices;
 class TDSVodPlayer;
@@ -56,4 +57,6 @@ struct StationServices {
     RunRecord *runRecord = nullptr;             // the run's record; none: nothing is resumed after a crash
     StatusBoard *statusBoard = nullptr;         // where the on-air watch publishes the status; none: not published
     StatusService *statusService = nullptr;     // the status server, started before the window; none: no server
+    // The painter of a channel's graphics for its stream, fed by the overlay calls above; none out of range.
+    std::function<std::shared_ptr<StreamPainter>(int channel)> streamGraphics;
 };

@@ -13,6 +13,7 @@
 #include "overlay/DesignOsdForm.h"
 #include "overlay/OsdSetForm.h"
 #include "overlay/OsdSetPanel.h"
+#include "overlay/StationGraphics.h"
 #include "platform/Clock.h"
 #include "platform/OperatorMessages.h"
 #include "player/DSVodPlayer.h"
@@ -23,12 +24,12 @@
 
 namespace {
 
-void openOverlaySettings(const StationOutside &outside, QWidget *parent, int channel,
+void openOverlaySettings(const StationOutside &outside, CardOverlay *card, QWidget *parent, int channel,
                          const std::vector<int> &driverStates)
 {
     OsdSetContext context;
     context.station = outside.station;
-    context.card = outside.cardOverlay;
+    context.card = card;
     context.messages = outside.messages;
     context.driverStates = driverStates;
     context.currentChannel = channel;
@@ -75,8 +76,14 @@ StationWiring::StationWiring(const StationOutside &outside) : outside_(outside)
     services_.station = o.station;
     services_.clock = o.clock;
     services_.messages = o.messages;
-    services_.cardOverlay = o.cardOverlay;
-    services_.overlayLibrary = o.overlayLibrary;
+    // Every overlay call reaches the channel's stream graphics as well as the library.
+    StationGraphics::Options graphics;
+    graphics.hdOutputSize = o.monitors.value(1).size();
+    graphics.crawlSettingsFile = station.paths.overlayLibraryConfigFile();
+    graphics_ = std::make_unique<StationGraphics>(o.overlayLibrary, o.cardOverlay, graphics);
+    services_.cardOverlay = graphics_->cardOverlay();
+    services_.overlayLibrary = graphics_->overlayLibrary();
+    services_.streamGraphics = [this](int channel) { return streamGraphicsFor(channel); };
     services_.playSignalPort1 = o.playSignalPort1;
     services_.playSignalPort2 = o.playSignalPort2;
     services_.monitors = o.monitors;
@@ -106,7 +113,7 @@ StationWiring::StationWiring(const StationOutside &outside) : outside_(outside)
         return changed;
     };
     services_.openOverlaySettings = [this](QWidget *parent, int channel, bool, const std::vector<int> &states) {
-        openOverlaySettings(outside_, parent, channel, states);
+        openOverlaySettings(outside_, services_.cardOverlay, parent, channel, states);
     };
     services_.openOverlaySchedule = [this](QWidget *parent, int channel) { openOverlaySchedule(outside_, parent, channel); };
     if (!o.dataModule)
@@ -133,6 +140,11 @@ StationWiring::StationWiring(const StationOutside &outside) : outside_(outside)
 }
 
 StationWiring::~StationWiring() = default;
+
+std::shared_ptr<StreamPainter> StationWiring::streamGraphicsFor(int channel)
+{
+    return graphics_->StreamGraphicsFor(channel);
+}
 
 LoginPrompt StationWiring::loginPrompt() const
 {

@@ -15,6 +15,7 @@
 #include <memory>
 
 class QDialog;
+class StationGraphics;
 class StationLoudness;
 class StatusBoard;
 class TR6400Form;
@@ -70,6 +71,8 @@ public:
     StationLoudness *loudness() { return loudness_.get(); }
     // The login dialog over the data module; empty without one.
     LoginPrompt loginPrompt() const;
+    // The painter of a channel's graphics for its stream (as services().streamGraphics).
+    std::shared_ptr<StreamPainter> streamGraphicsFor(int channel);
     // Ties the main window made from services() back in: library edits reach
     // its manual playlists, its logins go through loginPrompt(), and the
     // loudness survey starts with what its channels have coming up first.
@@ -77,6 +80,8 @@ public:
 
 private:
     StationOutside outside_;
+    // Between the station and its overlay libraries, first made and last gone.
+    std::unique_ptr<StationGraphics> graphics_;
     std::unique_ptr<ClipLibraryServices> clipLibrary_;
     std::unique_ptr<StationLoudness> loudness_;
     StationServices services_;

@@ -5,6 +5,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <cmath>
+
 namespace vestra {
 
 namespace {
@@ -22,14 +24,15 @@ QString oneLine(const QString &text)
 
 }  // namespace
 
-void CrawlLine::set(const QString &text, const QFont &font, const QColor &colour)
+void CrawlLine::set(const QString &text, const QFont &font, const QColor &colour, QSizeF scale)
 {
     text_ = oneLine(text);
     font_ = font;
     colour_ = colour;
+    scale_ = scale;
     const QFontMetrics metrics(font);
-    width_ = text_.isEmpty() ? 0 : metrics.horizontalAdvance(text_);
-    height_ = metrics.height();
+    width_ = text_.isEmpty() ? 0 : int(std::ceil(metrics.horizontalAdvance(text_) * scale.width()));
+    height_ = int(std::ceil(metrics.height() * scale.height()));
     ascent_ = metrics.ascent();
     tiles_.clear();
 }
@@ -45,9 +48,13 @@ const Picture &CrawlLine::tile(int index)
     QPainter painter(&picture.image);
     painter.setFont(font_);
     painter.setPen(colour_);
-    painter.drawText(QPointF(-index * kTileWidth, ascent_), text_);
+    // The tile's left edge lies a whole number of pixels into the line, so
+    // neighbouring tiles meet without a seam at any scale.
+    painter.setTransform(QTransform(scale_.width(), 0, 0, scale_.height(), -index * kTileWidth, 0));
+    painter.drawText(QPointF(0, ascent_), text_);
     painter.end();
-    picture.shape = opaqueShape(picture.image);
+    if (withShapes_)
+        picture.shape = opaqueShape(picture.image);
     return tiles_.emplace(index, std::move(picture)).first->second;
 }
 

@@ -3,6 +3,7 @@
 #include "TextPicture.h"
 
 #include <QFont>
+#include <QSizeF>
 #include <QString>
 
 #include <map>
@@ -11,11 +12,16 @@ namespace vestra {
 
 // The crawl label's text as one line, drawn in tiles as they come into view:
 // a text of any length keeps only the few tiles that cover the window.
+// A scale draws the line that much wider and taller than the font is, for a
+// picture of another size than the output window; tiles stay whole pixels.
 class CrawlLine {
 public:
     static constexpr int kTileWidth = 512;
 
-    void set(const QString &text, const QFont &font, const QColor &colour);
+    // withShapes: each tile also carries the pixels it covers (windows need them).
+    explicit CrawlLine(bool withShapes = true) : withShapes_(withShapes) {}
+
+    void set(const QString &text, const QFont &font, const QColor &colour, QSizeF scale = QSizeF(1, 1));
     const QString &text() const { return text_; }
     int width() const { return width_; }
     int height() const { return height_; }
@@ -40,12 +46,14 @@ public:
 private:
     const Picture &tile(int index);
 
+    bool withShapes_;
     QString text_;
     QFont font_;
     QColor colour_;
+    QSizeF scale_{1, 1};
     int width_ = 0;
     int height_ = 0;
-    int ascent_ = 0;
+    int ascent_ = 0;  // unscaled
     std::map<int, Picture> tiles_;
 };
 

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vestra {
 
@@ -61,6 +62,23 @@ Picture drawLabel(const QString &text, const QFont &font, const QColor &colour, 
     painter.end();
     picture.shape = opaqueShape(picture.image);
     return picture;
+}
+
+QImage drawScaledLabel(const QString &text, const QFont &font, const QColor &colour, QSizeF scale)
+{
+    const QSize size = labelSize(text, font);
+    const QSize scaled(int(std::ceil(size.width() * scale.width())), int(std::ceil(size.height() * scale.height())));
+    if (scaled.isEmpty())
+        return {};
+    QImage image(scaled, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(colour);
+    painter.scale(scale.width(), scale.height());
+    painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignLeft | Qt::AlignTop, asLines(text));
+    painter.end();
+    return image;
 }
 
 }  // namespace vestra

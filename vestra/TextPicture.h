@@ -29,4 +29,8 @@ struct Picture {
 };
 Picture drawLabel(const QString &text, const QFont &font, const QColor &colour, const QRect &clip);
 
+// The whole label drawn as drawLabel draws it, scaled to another picture's
+// size: its size is labelSize times the scale, rounded up.
+QImage drawScaledLabel(const QString &text, const QFont &font, const QColor &colour, QSizeF scale);
+
 }  // namespace vestra
