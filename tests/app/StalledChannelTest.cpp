@@ -174,11 +174,11 @@ TEST(StalledChannel, PipeThatNeverDeliversHoldsUpNothingButItsChannel)
         player->InitDevice();
         return player;
     };
-    std::unique_ptr<TDSVodPlayer> first = makePlayer();
-    const TDSVodPlayer *firstPlayer = first.get();
-    const int firstNumber = first->PlayerNumber();
-    const std::shared_ptr<OutputLevels> firstLevels = first->Levels();
-    VodChannelPlayer stalledPlayer(std::move(first), makePlayer);
+    std::unique_ptr<TDSVodPlayer> firstDevice = makePlayer();
+    const TDSVodPlayer *firstPlayer = firstDevice.get();
+    const int firstNumber = firstDevice->PlayerNumber();
+    const std::shared_ptr<OutputLevels> firstLevels = firstDevice->Levels();
+    VodChannelPlayer stalledPlayer(std::move(firstDevice), makePlayer);
     VodChannelPlayer otherPlayer(makePlayer(), makePlayer);
     QuietPlayoutView view;
     FakeCardOverlay cardOverlay;
