@@ -1,0 +1,41 @@
+#pragma once
+
+#include "data/StreamSettings.h"
+#include "player/StreamPainter.h"
+#include "player/StreamState.h"
+
+#include <QString>
+
+#include <memory>
+
+// A channel's program as an MPEG transport stream over UDP or SRT. From
+// construction until destruction it runs one pipeline that never stops:
+//
+//   intervideosrc ─ convert/scale ─ [painter] ─ encoder ─┐
+//                                                       mpegtsmux ─ leaky queue ─ udpsink | srtsink
+//   interaudiosrc ─ convert/resample ─ encoder ─────────┘
+//
+// The channel's players feed it through intervideosink/interaudiosink named
+// StreamFeedName(channel); with nothing fed, the last picture repeats (black
+// before the first) and the sound is silence. A sender that cannot send (port
+// in use, no such interface, network away, SRT receiver gone) is rebuilt by
+// itself with a growing pause; nothing upstream of it ever waits on it.
+// Construct and destroy on one thread; state() from any thread.
+class StreamOutput {
+public:
+    StreamOutput(int channel, StreamSettings settings, QString serviceName, std::shared_ptr<StreamPainter> painter);
+    ~StreamOutput();
+    StreamOutput(const StreamOutput &) = delete;
+    StreamOutput &operator=(const StreamOutput &) = delete;
+
+    StreamState state() const;
+    const StreamSettings &settings() const;
+    int channel() const;
+
+    struct Pipeline;
+
+private:
+    std::unique_ptr<Pipeline> pipeline_;
+    StreamSettings settings_;
+    int channel_;
+};
