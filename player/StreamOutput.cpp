@@ -139,6 +139,11 @@ void StreamOutput::Pipeline::run()
 void StreamOutput::Pipeline::startProgram()
 {
     EnsureGstreamer();
+    if (settings.video == StreamSettings::Video::Mpeg2 && !Mpeg2EncoderProblem().isEmpty()) {
+        status.refused = QStringLiteral("StreamVideo: %1").arg(Mpeg2EncoderProblem());
+        publish();
+        return;
+    }
     StreamRecipeResult built = BuildStreamProgram(feedName, settings, painter != nullptr);
     if (!built.program.pipeline) {
         status.refused = built.error;

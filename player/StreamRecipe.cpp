@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <mutex>
 
 namespace {
 
@@ -84,6 +85,33 @@ bool AddAll(GstBin *bin, std::initializer_list<GstElement *> elements, QString &
 
 } // namespace
 
+QString Mpeg2EncoderProblem()
+{
+    static std::once_flag once;
+    static QString problem;
+    std::call_once(once, [] {
+        GError *error = nullptr;
+        GstElement *trial = gst_parse_launch("videotestsrc num-buffers=1 ! video/x-raw,width=64,height=64,framerate=25/1 "
+                                             "! avenc_mpeg2video ! fakesink", &error);
+        if (!trial) {
+            problem = QStringLiteral("no MPEG-2 video encoder (%1)").arg(QString::fromUtf8(error->message));
+            g_error_free(error);
+            return;
+        }
+        gst_element_set_state(trial, GST_STATE_PLAYING);
+        GstBus *bus = gst_element_get_bus(trial);
+        GstMessage *end = gst_bus_timed_pop_filtered(bus, 5 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+        if (!end || GST_MESSAGE_TYPE(end) == GST_MESSAGE_ERROR)
+            problem = QStringLiteral("the MPEG-2 video encoder refuses every picture (avenc_mpeg2video of this GStreamer)");
+        if (end)
+            gst_message_unref(end);
+        gst_object_unref(bus);
+        gst_element_set_state(trial, GST_STATE_NULL);
+        gst_object_unref(trial);
+    });
+    return problem;
+}
+
 StreamRecipeResult BuildStreamProgram(const QString &feedName, const StreamSettings &settings, bool painted)
 {
     StreamRecipeResult result;
@@ -124,6 +152,15 @@ StreamRecipeResult BuildStreamProgram(const QString &feedName, const StreamSetti
 
     g_object_set(videoSource, "channel", feed.constData(), "timeout", HoldLastPictureNs, nullptr);
     g_object_set(audioSource, "channel", feed.constData(), nullptr);
+    // The picture source takes the feed's latest picture a frame before the
+    // tick it stamps it with, and that picture is on average half a frame old;
+    // the sound source hands on what its feed wrote about 12 ms earlier than
+    // the picture's (measured with a flash and a beep written together). The
+    // sound leaves later by the difference, so the two stay together.
+    const GstClockTime frame = gst_util_uint64_scale(GST_SECOND, settings.fpsDen, settings.fpsNum);
+    GstPad *soundOut = gst_element_get_static_pad(audioSource, "src");
+    gst_pad_set_offset(soundOut, gint64(frame * 3 / 2 + 12 * GST_MSECOND));
+    gst_object_unref(soundOut);
     // The sources sample their feeds on the clock; the queues take the
     // encoders' time off that sampling so no tick is missed.
     for (GstElement *queue : {videoQueue, audioQueue})

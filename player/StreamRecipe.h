@@ -31,4 +31,8 @@ inline constexpr int StreamServiceId = 1;
 inline constexpr int StreamVideoPid = 256;
 inline constexpr int StreamAudioPid = 257;
 
+// Empty when this system's MPEG-2 video encoder takes a picture; otherwise
+// why not (tried once per process, on a tiny picture; takes a few ms).
+QString Mpeg2EncoderProblem();
+
 StreamRecipeResult BuildStreamProgram(const QString &feedName, const StreamSettings &settings, bool painted);

@@ -31,7 +31,8 @@ StreamTargetResult ParseStreamUrl(const QString &url)
 {
     const QUrl parsed(url.trimmed(), QUrl::StrictMode);
     if (!parsed.isValid())
-        return Refuse(QStringLiteral("not a url"));
+        return Refuse(parsed.errorString().contains(QLatin1String("port"), Qt::CaseInsensitive) ? QStringLiteral("port: 1 to 65535")
+                                                                                                : QStringLiteral("not a url"));
 
     StreamTarget target;
     const QString scheme = parsed.scheme().toLower();

@@ -1,0 +1,339 @@
+#include "StreamHarness.h"
+
+#include "player/Gst.h"
+#include "player/StreamOutput.h"
+#include "player/StreamStatus.h"
+#include "player/StreamUrl.h"
+
+#include <gst/app/gstappsink.h>
+
+#include <gtest/gtest.h>
+
+#include <QPainter>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <mutex>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+StreamSettings SmallStream(const QString &url)
+{
+    StreamSettings settings;
+    settings.url = url;
+    settings.width = 320;
+    settings.height = 240;
+    settings.videoKbps = 600;
+    settings.audioKbps = 128;
+    settings.muxKbps = 1500;
+    return settings;
+}
+
+QString Udp(int port)
+{
+    return QStringLiteral("udp://127.0.0.1:%1").arg(port);
+}
+
+// --- The url -----------------------------------------------------------------
+
+TEST(StreamUrl, ReadsEveryFormTheSettingsAllow)
+{
+    const auto multicast = ParseStreamUrl(QStringLiteral("udp://239.1.1.1:5000?ttl=4&iface=lo"));
+    ASSERT_TRUE(multicast.target) << multicast.error.toStdString();
+    EXPECT_EQ(multicast.target->protocol, StreamTarget::Protocol::Udp);
+    EXPECT_EQ(multicast.target->host, QStringLiteral("239.1.1.1"));
+    EXPECT_EQ(multicast.target->port, 5000);
+    EXPECT_EQ(multicast.target->ttl, 4);
+    EXPECT_EQ(multicast.target->iface, QStringLiteral("lo"));
+    EXPECT_TRUE(multicast.target->multicast());
+
+    const auto caller = ParseStreamUrl(QStringLiteral("srt://host.example:9000?mode=caller&latency=200&passphrase=0123456789%26x"));
+    ASSERT_TRUE(caller.target) << caller.error.toStdString();
+    EXPECT_EQ(caller.target->mode, StreamTarget::SrtMode::Caller);
+    EXPECT_EQ(caller.target->latencyMs, 200);
+    EXPECT_EQ(caller.target->passphrase, QStringLiteral("0123456789&x"));
+
+    const auto listener = ParseStreamUrl(QStringLiteral("srt://:9000?mode=listener"));
+    ASSERT_TRUE(listener.target) << listener.error.toStdString();
+    EXPECT_TRUE(listener.target->host.isEmpty());
+    EXPECT_EQ(listener.target->mode, StreamTarget::SrtMode::Listener);
+
+    const auto unicast = ParseStreamUrl(QStringLiteral("udp://127.0.0.1:5000"));
+    ASSERT_TRUE(unicast.target);
+    EXPECT_FALSE(unicast.target->multicast());
+}
+
+TEST(StreamUrl, RefusesWhatCannotBeSentAndSaysWhichPart)
+{
+    const struct {
+        const char *url;
+        const char *names;
+    } cases[] = {
+        {"http://127.0.0.1:5000", "scheme"},
+        {"udp://127.0.0.1", "port"},
+        {"udp://127.0.0.1:70000", "port"},
+        {"udp://:5000", "host"},
+        {"srt://:9000?mode=caller", "host"},
+        {"udp://239.1.1.1:5000?ttl=0", "ttl"},
+        {"udp://239.1.1.1:5000?ttl=x", "ttl"},
+        {"udp://127.0.0.1:5000?iface=lo", "iface"},
+        {"srt://h:9000?mode=rendezvous", "mode"},
+        {"srt://h:9000?latency=5", "latency"},
+        {"srt://h:9000?passphrase=short", "passphrase"},
+        {"srt://h:9000?passphrase=01234567890123456789012345678901234567890123456789012345678901234567890123456789", "passphrase"},
+        {"udp://127.0.0.1:5000?latency=20", "latency"},
+        {"udp://127.0.0.1:5000/path", "host, port"},
+        {"not a url at all", ""},
+    };
+    for (const auto &c : cases) {
+        const auto result = ParseStreamUrl(QString::fromUtf8(c.url));
+        EXPECT_FALSE(result.target) << c.url;
+        EXPECT_TRUE(result.error.contains(QString::fromUtf8(c.names))) << c.url << " → " << result.error.toStdString();
+    }
+}
+
+// --- The state -----------------------------------------------------------------
+
+TEST(StreamStatus, StateFollowsWhatTheSenderKnows)
+{
+    using Kind = StreamState::Kind;
+    const struct {
+        StreamSenderStatus status;
+        Kind kind;
+    } cases[] = {
+        {{.refused = QStringLiteral("StreamUrl: port")}, Kind::Refused},
+        {{.failure = QStringLiteral("port in use")}, Kind::Failing},
+        {{.failure = QStringLiteral("no such interface: x"), .srt = true, .receiverConnected = true}, Kind::Failing},
+        {{.srt = true}, Kind::Waiting},
+        {{.srt = true, .receiverConnected = true, .kbps = 900}, Kind::Sending},
+        {{.kbps = 1500}, Kind::Sending},
+    };
+    for (const auto &c : cases) {
+        const StreamState state = StreamStateOf(c.status);
+        EXPECT_EQ(state.kind, c.kind);
+        EXPECT_EQ(state.detail, c.kind == Kind::Refused ? c.status.refused : c.kind == Kind::Failing ? c.status.failure : QString());
+        EXPECT_EQ(state.kbps, c.kind == Kind::Sending ? c.status.kbps : 0);
+    }
+    EXPECT_EQ(SenderRetryDelayMs(1), 1000);
+    EXPECT_EQ(SenderRetryDelayMs(2), 2000);
+    EXPECT_EQ(SenderRetryDelayMs(4), 8000);
+    EXPECT_EQ(SenderRetryDelayMs(50), 10000);
+}
+
+TEST(StreamOutputSettings, RefusedSettingsSendNothingAndSayWhy)
+{
+    StreamSettings badUrl = SmallStream(QStringLiteral("udp://127.0.0.1"));
+    StreamSettings lowMux = SmallStream(Udp(FreeUdpPort()));
+    lowMux.muxKbps = 500;
+    StreamSettings oddSize = SmallStream(Udp(FreeUdpPort()));
+    oddSize.width = 321;
+    for (const auto &[settings, names] : {std::pair{badUrl, "StreamUrl"}, std::pair{lowMux, "mux rate"}, std::pair{oddSize, "size"}}) {
+        StreamOutput output(1, settings, QStringLiteral("One"), nullptr);
+        EXPECT_EQ(output.state().kind, StreamState::Kind::Refused);
+        EXPECT_TRUE(output.state().detail.contains(QLatin1String(names))) << output.state().detail.toStdString();
+    }
+    StreamOutput off(1, StreamSettings{}, QStringLiteral("One"), nullptr);
+    EXPECT_EQ(off.state().kind, StreamState::Kind::Off);
+}
+
+// --- The transport -----------------------------------------------------------
+
+struct CodecCase {
+    StreamSettings::Video video;
+    StreamSettings::Audio audio;
+    int videoType, audioType;
+};
+
+class StreamTransport : public testing::TestWithParam<CodecCase> {};
+
+TEST_P(StreamTransport, SendsAConstantRateStreamWithItsTablesInSevenPacketDatagrams)
+{
+    const int port = FreeUdpPort();
+    UdpReceiver receiver(port);
+    ASSERT_TRUE(receiver.listening());
+    TestFeed feed(11, {});
+    StreamSettings settings = SmallStream(Udp(port));
+    settings.video = GetParam().video;
+    settings.audio = GetParam().audio;
+    StreamOutput output(11, settings, QStringLiteral("频道一 News"), nullptr);
+
+    ASSERT_TRUE(WaitFor([&] { return receiver.byteCount() > 0; }, 10000)) << output.state().detail.toStdString();
+    std::this_thread::sleep_for(4s);
+    const TsReader ts = receiver.reader();
+
+    EXPECT_EQ(ts.datagramsNotOf(7 * 188), 0);
+    EXPECT_EQ(ts.syncLosses(), 0);
+    EXPECT_EQ(ts.continuityErrors(), 0);
+    EXPECT_LE(ts.longestPcrIntervalMs(), 40.0);
+    EXPECT_LE(ts.longestPatIntervalMs(), 100.0);
+    EXPECT_LE(ts.longestPmtIntervalMs(), 100.0);
+    EXPECT_EQ(ts.serviceName(), QStringLiteral("频道一 News"));
+    EXPECT_EQ(ts.sdtServiceId(), ts.programNumber());
+    EXPECT_NEAR(ts.muxKbps(), 1500.0, 15.0);
+    EXPECT_GT(ts.nullPackets(), 0);
+    EXPECT_LE(ts.pcrAccuracyNs(), 500.0);
+    EXPECT_LE(ts.pcrArrivalJitterMs(), 20.0);
+    const auto types = ts.streamTypes();
+    EXPECT_EQ(types.size(), 2u);
+    int seen = 0;
+    for (const auto &[pid, type] : types)
+        seen |= (type == GetParam().videoType ? 1 : 0) | (type == GetParam().audioType ? 2 : 0);
+    EXPECT_EQ(seen, 3);
+
+    const StreamState state = output.state();
+    EXPECT_EQ(state.kind, StreamState::Kind::Sending);
+    EXPECT_NEAR(state.kbps, 1500.0, 200.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, StreamTransport,
+                         testing::Values(CodecCase{StreamSettings::Video::H264, StreamSettings::Audio::Mp2, 0x1B, 0x03},
+                                         CodecCase{StreamSettings::Video::H264, StreamSettings::Audio::Aac, 0x1B, 0x0F}));
+
+// Debian 12's avenc_mpeg2video refuses every frame rate; the stream must say
+// so rather than send nothing in silence. Where it works, it sends MPEG-2.
+TEST(StreamTransportMpeg2, SendsMpeg2VideoOrSaysWhyNot)
+{
+    const int port = FreeUdpPort();
+    UdpReceiver receiver(port);
+    TestFeed feed(14, {});
+    StreamSettings settings = SmallStream(Udp(port));
+    settings.video = StreamSettings::Video::Mpeg2;
+    StreamOutput output(14, settings, QStringLiteral("Four"), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return receiver.byteCount() > 0 || output.state().kind == StreamState::Kind::Refused; }, 10000));
+    if (output.state().kind == StreamState::Kind::Refused) {
+        EXPECT_TRUE(output.state().detail.startsWith(QLatin1String("StreamVideo: "))) << output.state().detail.toStdString();
+        return;
+    }
+    std::this_thread::sleep_for(2s);
+    bool mpeg2 = false;
+    for (const auto &[pid, type] : receiver.reader().streamTypes())
+        mpeg2 = mpeg2 || type == 0x02;
+    EXPECT_TRUE(mpeg2);
+}
+
+// --- The pictures ----------------------------------------------------------------
+
+// Draws a white square low on the left of every frame and notes the frame numbers.
+class SquarePainter : public StreamPainter {
+public:
+    void paint(QImage &frame, std::int64_t frameIndex, int fpsNum, int fpsDen) override
+    {
+        QPainter(&frame).fillRect(0, frame.height() - 40, 40, 40, Qt::white);
+        std::lock_guard lock(mutex);
+        indices.push_back(frameIndex);
+        rate = {fpsNum, fpsDen};
+        sizes.push_back(frame.size());
+        formatOk = formatOk && frame.format() == QImage::Format_ARGB32_Premultiplied;
+    }
+    std::mutex mutex;
+    std::vector<std::int64_t> indices;
+    std::pair<int, int> rate;
+    std::vector<QSize> sizes;
+    bool formatOk = true;
+};
+
+TEST(StreamPictures, EveryFedPictureGoesOutOnceAcrossAChangeAndTheLastRepeatsWhenTheFeedStops)
+{
+    const int port = FreeUdpPort();
+    UdpReceiver receiver(port);
+    auto painter = std::make_shared<SquarePainter>();
+    StreamSettings settings = SmallStream(Udp(port));
+    StreamOutput output(12, settings, QStringLiteral("Two"), painter);
+    ASSERT_TRUE(WaitFor([&] { return receiver.byteCount() > 0; }, 10000));
+    {
+        TestFeed feed(12, {.switchAtFrame = 40, .frames = 80});
+        ASSERT_TRUE(WaitFor([&] { return feed.framesPushed() >= 80; }, 8000));
+        std::this_thread::sleep_for(1500ms);
+    }
+    std::this_thread::sleep_for(500ms);
+    const DecodedStream decoded = DecodeTransportStream(receiver.bytes());
+    ASSERT_TRUE(decoded.error.isEmpty()) << decoded.error.toStdString();
+    ASSERT_GT(decoded.pictures.size(), 100u);
+
+    // Before the feed's first picture the stream is black; from it on, each
+    // picture of clip 0 once, then each of clip 1 once, then clip 1's last again and again.
+    std::vector<FrameCode> codes;
+    for (const auto &picture : decoded.pictures) {
+        const FrameCode code = ReadFrameCode(picture.grey);
+        if (code.clip < 0 && codes.empty())
+            continue;
+        codes.push_back(code);
+    }
+    ASSERT_FALSE(codes.empty());
+    std::string sequence;
+    for (const auto &code : codes)
+        sequence += std::to_string(code.clip) + ":" + std::to_string(code.frame) + " ";
+    SCOPED_TRACE(sequence);
+    // The feed's first picture also shows while the feed prerolls.
+    while (codes.size() > 1 && codes[0].clip == 0 && codes[0].frame == 0 && codes[1].clip == 0 && codes[1].frame == 0)
+        codes.erase(codes.begin());
+    int expectedClip = codes.front().clip, expectedFrame = codes.front().frame;
+    EXPECT_EQ(expectedClip, 0);
+    EXPECT_LE(expectedFrame, 3) << "the first pictures of the feed went missing";
+    int repeatsOfLast = 0;
+    for (size_t i = 0; i < codes.size(); ++i) {
+        const FrameCode &code = codes[i];
+        if (repeatsOfLast > 0 && code.clip < 0)
+            break;   // the feed's pipeline is gone: its sink took its picture with it
+        ASSERT_GE(code.clip, 0) << "output picture " << i << " belongs to neither clip";
+        if (expectedClip == 1 && expectedFrame == 40) {
+            EXPECT_EQ(code.clip, 1);
+            EXPECT_EQ(code.frame, 39) << "after the feed stopped, picture " << i;
+            ++repeatsOfLast;
+            continue;
+        }
+        ASSERT_EQ(code.clip, expectedClip) << "output picture " << i;
+        ASSERT_EQ(code.frame, expectedFrame) << "output picture " << i << " of clip " << code.clip;
+        ++expectedFrame;
+        if (expectedClip == 0 && expectedFrame == 40) {
+            expectedClip = 1;
+            expectedFrame = 0;
+        }
+    }
+    EXPECT_GT(repeatsOfLast, 10);
+
+    // The painter saw every output frame in order from 0 at the stream's size,
+    // and what it drew is in the picture.
+    std::lock_guard lock(painter->mutex);
+    ASSERT_GT(painter->indices.size(), decoded.pictures.size() - 5);
+    for (size_t i = 0; i < painter->indices.size(); ++i)
+        ASSERT_EQ(painter->indices[i], std::int64_t(i));
+    EXPECT_EQ(painter->rate, std::make_pair(25, 1));
+    EXPECT_TRUE(painter->formatOk);
+    EXPECT_EQ(painter->sizes.front(), QSize(320, 240));
+    const QImage &last = decoded.pictures.back().grey;
+    EXPECT_GT(qGray(last.pixel(20, last.height() - 20)), 200);
+}
+
+TEST(StreamPictures, SoundAndPictureOfAFlashAndBeepLeaveTogether)
+{
+    const int port = FreeUdpPort();
+    UdpReceiver receiver(port);
+    StreamOutput output(13, SmallStream(Udp(port)), QStringLiteral("Three"), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return receiver.byteCount() > 0; }, 10000));
+    TestFeed feed(13, {.flashAtFrame = 40});
+    ASSERT_TRUE(WaitFor([&] { return feed.framesPushed() >= 80; }, 8000));
+    std::this_thread::sleep_for(1s);
+    const DecodedStream decoded = DecodeTransportStream(receiver.bytes());
+    ASSERT_TRUE(decoded.error.isEmpty()) << decoded.error.toStdString();
+
+    std::int64_t flashNs = -1;
+    for (const auto &picture : decoded.pictures)
+        if (ReadFrameCode(picture.grey).flash) {
+            flashNs = picture.ptsNs;
+            break;
+        }
+    ASSERT_GE(flashNs, 0) << "no flash in the stream";
+    const std::int64_t beepNs = decoded.firstLoudNs(4000);
+    ASSERT_GE(beepNs, 0) << "no beep in the stream";
+    EXPECT_LE(std::abs(beepNs - flashNs), 40'000'000) << "beep - flash = " << (beepNs - flashNs) / 1e6 << " ms";
+}
+
+} // namespace
