@@ -46,6 +46,21 @@ QString SendFailure(const GError *error, const QString &debug)
     return QString::fromUtf8(error->message);
 }
 
+// srtsink's statistics carry the connection's packet counts only while it has one.
+bool SrtCallerConnected(GstElement *senderPipeline)
+{
+    GstElement *sink = gst_bin_get_by_name(GST_BIN(senderPipeline), "sender");
+    if (!sink)
+        return false;
+    GstStructure *stats = nullptr;
+    g_object_get(sink, "stats", &stats, nullptr);
+    gst_object_unref(sink);
+    const bool connected = stats && gst_structure_has_field(stats, "packets-sent");
+    if (stats)
+        gst_structure_free(stats);
+    return connected;
+}
+
 constexpr GstClockTime SenderMargin = 150 * GST_MSECOND;
 
 } // namespace
@@ -82,7 +97,6 @@ struct StreamOutput::Pipeline {
     GstElement *appsrc = nullptr;            // the sender's entry; null while there is no sender
     std::atomic<guint64> bytesSent{0};      // what reached the sender's sink
     std::atomic<int> receivers{0};          // srt listener: receivers connected
-    std::atomic<bool> callerConnected{false};
 
     // The painting thread only.
     GstClockTime firstFrameTime = GST_CLOCK_TIME_NONE;
@@ -90,6 +104,8 @@ struct StreamOutput::Pipeline {
     // Any thread.
     mutable std::mutex stateMutex;
     StreamState state;
+    GstClock *clock = nullptr;                    // the program's, once it plays
+    GstClockTime baseTime = GST_CLOCK_TIME_NONE;
 
     void run();
     void startProgram();
@@ -124,6 +140,12 @@ void StreamOutput::Pipeline::run()
         }
     tick = retry = nullptr;
     stopSender();
+    {
+        std::lock_guard lock(stateMutex);
+        if (clock)
+            gst_object_unref(clock);
+        clock = nullptr;
+    }
     if (program) {
         gst_element_set_state(program, GST_STATE_NULL);
         if (programWatch) {
@@ -185,6 +207,11 @@ void StreamOutput::Pipeline::startProgram()
         publish();
         return;
     }
+    {
+        std::lock_guard lock(stateMutex);
+        clock = gst_pipeline_get_clock(GST_PIPELINE(program));
+        baseTime = gst_element_get_base_time(program);
+    }
     startSender();
 }
 
@@ -237,7 +264,6 @@ void StreamOutput::Pipeline::startSender()
 
     if (target->protocol == StreamTarget::Protocol::Srt) {
         receivers = 0;
-        callerConnected = false;
         // srt's own thread
         g_signal_connect(made.sink, "caller-added", G_CALLBACK(+[](GstElement *, gint, gpointer /* address */, gpointer self) {
                              ++static_cast<Pipeline *>(self)->receivers;
@@ -249,9 +275,9 @@ void StreamOutput::Pipeline::startSender()
                          this);
     }
 
-    GstClock *clock = gst_pipeline_get_clock(GST_PIPELINE(program));
-    gst_pipeline_use_clock(GST_PIPELINE(pipeline), clock);
-    gst_object_unref(clock);
+    GstClock *programClock = gst_pipeline_get_clock(GST_PIPELINE(program));
+    gst_pipeline_use_clock(GST_PIPELINE(pipeline), programClock);
+    gst_object_unref(programClock);
     gst_element_set_start_time(pipeline, GST_CLOCK_TIME_NONE);
     gst_element_set_base_time(pipeline, gst_element_get_base_time(program));
 
@@ -306,7 +332,6 @@ void StreamOutput::Pipeline::stopSender()
         sender = nullptr;
     }
     receivers = 0;
-    callerConnected = false;
 }
 
 void StreamOutput::Pipeline::scheduleRetry()
@@ -354,16 +379,19 @@ bool StreamOutput::Pipeline::onSenderMessage(GstMessage *message)
     g_error_free(error);
     g_free(debug);
 
+    // A caller that lost or never found its receiver waits for one; anything
+    // else fails. Either way the sender is rebuilt after a pause.
     const bool caller = target->protocol == StreamTarget::Protocol::Srt && target->mode == StreamTarget::SrtMode::Caller;
+    const bool waiting = caller && !reason.startsWith(QLatin1String("port in use"));
     if (type == GST_MESSAGE_WARNING) {
+        if (waiting)
+            return G_SOURCE_CONTINUE;
         status.failure = reason;
         lastWarningUs = g_get_monotonic_time();
         publish();
         return G_SOURCE_CONTINUE;
     }
-    // A caller that lost or never found its receiver waits for one; anything
-    // else fails. Either way the sender is rebuilt after a pause.
-    status.failure = caller && !reason.startsWith(QLatin1String("port in use")) ? QString() : reason;
+    status.failure = waiting ? QString() : reason;
     stopSender();
     publish();
     scheduleRetry();
@@ -391,7 +419,7 @@ void StreamOutput::Pipeline::onTick()
         if (target->mode == StreamTarget::SrtMode::Listener)
             status.receiverConnected = receivers.load() > 0;
         else
-            status.receiverConnected = sender && status.kbps > 0 && callerConnected.load();
+            status.receiverConnected = sender && SrtCallerConnected(sender);
     }
     publish();
 }
@@ -509,6 +537,34 @@ StreamState StreamOutput::state() const
 {
     std::lock_guard lock(pipeline_->stateMutex);
     return pipeline_->state;
+}
+
+bool StreamOutput::alignFeeder(GstElement *feederPipeline) const
+{
+    GstClock *clock = nullptr;
+    GstClockTime base = GST_CLOCK_TIME_NONE;
+    {
+        std::lock_guard lock(pipeline_->stateMutex);
+        if (pipeline_->clock)
+            clock = GST_CLOCK(gst_object_ref(pipeline_->clock));
+        base = pipeline_->baseTime;
+    }
+    if (!clock || !GST_IS_PIPELINE(feederPipeline)) {
+        if (clock)
+            gst_object_unref(clock);
+        return false;
+    }
+    // The stream samples its feed just after each of its ticks; the feeder's
+    // frames land midway between them, from a tick a little ahead of now.
+    const GstClockTime frame = gst_util_uint64_scale(GST_SECOND, settings_.fpsDen, settings_.fpsNum);
+    const GstClockTime now = gst_clock_get_time(clock);
+    const GstClockTime ahead = now + 50 * GST_MSECOND;
+    const guint64 ticks = ahead > base ? (ahead - base + frame - 1) / frame : 0;
+    gst_pipeline_use_clock(GST_PIPELINE(feederPipeline), clock);
+    gst_element_set_start_time(feederPipeline, GST_CLOCK_TIME_NONE);
+    gst_element_set_base_time(feederPipeline, base + ticks * frame + frame / 2);
+    gst_object_unref(clock);
+    return true;
 }
 
 const StreamSettings &StreamOutput::settings() const

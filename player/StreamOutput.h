@@ -4,6 +4,8 @@
 #include "player/StreamPainter.h"
 #include "player/StreamState.h"
 
+#include <gst/gst.h>
+
 #include <QString>
 
 #include <memory>
@@ -29,6 +31,13 @@ public:
     StreamOutput &operator=(const StreamOutput &) = delete;
 
     StreamState state() const;
+
+    // The stream takes the feed's latest picture once a frame. A feeding
+    // pipeline at the stream's frame rate that is put on the stream's clock,
+    // with its frames half a frame off the stream's ticks, hands over every
+    // picture exactly once. Call before the feeder goes to PAUSED; false (and
+    // nothing changed) while the stream does not run yet.
+    bool alignFeeder(GstElement *feederPipeline) const;
     const StreamSettings &settings() const;
     int channel() const;
 

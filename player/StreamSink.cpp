@@ -103,6 +103,9 @@ StreamSinkResult MakeStreamSink(const StreamTarget &target, guint64 maxBitsPerSe
         const QByteArray uri = QStringLiteral("srt://%1:%2").arg(hostPart).arg(target.port).toUtf8();
         g_object_set(sink, "uri", uri.constData(), "latency", target.latencyMs, "wait-for-connection", FALSE,
                      "poll-timeout", 500, nullptr);
+        // A listener binds to its local address and port, not to the url's.
+        if (target.mode == StreamTarget::SrtMode::Listener)
+            g_object_set(sink, "localaddress", host.toUtf8().constData(), "localport", guint(target.port), nullptr);
         gst_util_set_object_arg(G_OBJECT(sink), "mode", target.mode == StreamTarget::SrtMode::Listener ? "listener" : "caller");
         if (!target.passphrase.isEmpty())
             g_object_set(sink, "passphrase", target.passphrase.toUtf8().constData(), nullptr);

@@ -2,6 +2,7 @@
 
 #include "player/Gst.h"
 #include "player/StreamFeedName.h"
+#include "player/StreamOutput.h"
 
 #include <gst/app/gstappsink.h>
 #include <gst/app/gstappsrc.h>
@@ -65,7 +66,7 @@ FrameCode ReadFrameCode(const QImage &grey)
     return code;
 }
 
-TestFeed::TestFeed(int channel, Plan plan)
+TestFeed::TestFeed(int channel, Plan plan, const StreamOutput *alignedTo)
     : plan_(plan)
 {
     EnsureGstreamer();
@@ -90,6 +91,8 @@ TestFeed::TestFeed(int channel, Plan plan)
     gst_bin_add_many(GST_BIN(pipeline_), video, videoSink, audio, audioSink, nullptr);
     gst_element_link(video, videoSink);
     gst_element_link(audio, audioSink);
+    if (alignedTo)
+        alignedTo->alignFeeder(pipeline_);
     gst_element_set_state(pipeline_, GST_STATE_PLAYING);
 }
 
@@ -200,6 +203,41 @@ TsReader UdpReceiver::reader() const
     for (const auto &[datagram, at] : datagrams_)
         reader.feed(datagram, at);
     return reader;
+}
+
+SrtReceiver::SrtReceiver(int port, Mode mode, const QString &passphrase)
+{
+    EnsureGstreamer();
+    pipeline_ = gst_pipeline_new("srt-receiver");
+    GstElement *source = gst_element_factory_make("srtsrc", nullptr);
+    GstElement *sink = gst_element_factory_make("appsink", nullptr);
+    const QByteArray uri = QStringLiteral("srt://127.0.0.1:%1").arg(port).toUtf8();
+    g_object_set(source, "uri", uri.constData(), "latency", 120, nullptr);
+    gst_util_set_object_arg(G_OBJECT(source), "mode", mode == Mode::Caller ? "caller" : "listener");
+    if (mode == Mode::Listener)
+        g_object_set(source, "localaddress", "127.0.0.1", "localport", guint(port), nullptr);
+    if (!passphrase.isEmpty())
+        g_object_set(source, "passphrase", passphrase.toUtf8().constData(), nullptr);
+    g_object_set(sink, "sync", FALSE, nullptr);
+    GstAppSinkCallbacks callbacks{};
+    callbacks.new_sample = [](GstAppSink *appsink, gpointer self) {
+        GstSample *sample = gst_app_sink_pull_sample(appsink);
+        if (sample) {
+            static_cast<SrtReceiver *>(self)->count_ += std::int64_t(gst_buffer_get_size(gst_sample_get_buffer(sample)));
+            gst_sample_unref(sample);
+        }
+        return GST_FLOW_OK;
+    };
+    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
+    gst_bin_add_many(GST_BIN(pipeline_), source, sink, nullptr);
+    gst_element_link(source, sink);
+    gst_element_set_state(pipeline_, GST_STATE_PLAYING);
+}
+
+SrtReceiver::~SrtReceiver()
+{
+    gst_element_set_state(pipeline_, GST_STATE_NULL);
+    gst_object_unref(pipeline_);
 }
 
 int FreeUdpPort()

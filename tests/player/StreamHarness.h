@@ -27,7 +27,8 @@ public:
         int flashAtFrame = -1;    // this frame is white and beeps
         int frames = 1 << 30;     // then the feed stops (the output repeats the last picture)
     };
-    TestFeed(int channel, Plan plan);
+    // Aligned: the feed runs on the output's clock, half a frame off its ticks.
+    TestFeed(int channel, Plan plan, const class StreamOutput *alignedTo = nullptr);
     ~TestFeed();
     int framesPushed() const { return pushed_.load(); }
     // Running time on the feed's pipeline clock of the picture now shown.
@@ -69,6 +70,19 @@ private:
     mutable std::mutex mutex_;
     std::vector<std::pair<QByteArray, std::int64_t>> datagrams_;
     std::thread thread_;
+};
+
+// An SRT receiver on the loopback (srtsrc), counting what it receives.
+class SrtReceiver {
+public:
+    enum class Mode { Caller, Listener };
+    SrtReceiver(int port, Mode mode, const QString &passphrase = {});
+    ~SrtReceiver();
+    std::int64_t byteCount() const { return count_.load(); }
+
+private:
+    GstElement *pipeline_ = nullptr;
+    std::atomic<std::int64_t> count_{0};
 };
 
 // A free UDP port on the loopback (bound then released).

@@ -248,7 +248,7 @@ TEST(StreamPictures, EveryFedPictureGoesOutOnceAcrossAChangeAndTheLastRepeatsWhe
     StreamOutput output(12, settings, QStringLiteral("Two"), painter);
     ASSERT_TRUE(WaitFor([&] { return receiver.byteCount() > 0; }, 10000));
     {
-        TestFeed feed(12, {.switchAtFrame = 40, .frames = 80});
+        TestFeed feed(12, {.switchAtFrame = 40, .frames = 80}, &output);
         ASSERT_TRUE(WaitFor([&] { return feed.framesPushed() >= 80; }, 8000));
         std::this_thread::sleep_for(1500ms);
     }
@@ -334,6 +334,114 @@ TEST(StreamPictures, SoundAndPictureOfAFlashAndBeepLeaveTogether)
     const std::int64_t beepNs = decoded.firstLoudNs(4000);
     ASSERT_GE(beepNs, 0) << "no beep in the stream";
     EXPECT_LE(std::abs(beepNs - flashNs), 40'000'000) << "beep - flash = " << (beepNs - flashNs) / 1e6 << " ms";
+}
+
+// --- Receivers that come and go, senders that cannot send ------------------------
+
+bool IsState(const StreamOutput &output, StreamState::Kind kind)
+{
+    return output.state().kind == kind;
+}
+
+TEST(StreamSrt, AListenerTakesANewReceiverAfterTheOldOneLeftWhileTheChannelPlaysOn)
+{
+    const int port = FreeUdpPort();
+    TestFeed feed(21, {});
+    const QString passphrase = QStringLiteral("a secret of ours");
+    StreamSettings settings = SmallStream(QStringLiteral("srt://127.0.0.1:%1?mode=listener&latency=120&passphrase=a%20secret%20of%20ours").arg(port));
+    StreamOutput output(21, settings, QStringLiteral("Srt"), nullptr);
+    EXPECT_TRUE(WaitFor([&] { return IsState(output, StreamState::Kind::Waiting); }, 5000));
+
+    {
+        SrtReceiver first(port, SrtReceiver::Mode::Caller, passphrase);
+        ASSERT_TRUE(WaitFor([&] { return first.byteCount() > 50000; }, 10000));
+        EXPECT_TRUE(WaitFor([&] { return IsState(output, StreamState::Kind::Sending); }, 3000)) << int(output.state().kind);
+        EXPECT_GT(output.state().kbps, 500);
+    }
+    EXPECT_TRUE(WaitFor([&] { return IsState(output, StreamState::Kind::Waiting); }, 8000)) << int(output.state().kind);
+
+    const int pushedBefore = feed.framesPushed();
+    SrtReceiver second(port, SrtReceiver::Mode::Caller, passphrase);
+    ASSERT_TRUE(WaitFor([&] { return second.byteCount() > 50000; }, 10000)) << output.state().detail.toStdString();
+    EXPECT_TRUE(WaitFor([&] { return IsState(output, StreamState::Kind::Sending); }, 3000));
+    // The feed was never held up: it went on at its own pace throughout.
+    EXPECT_GT(feed.framesPushed() - pushedBefore, 10);
+}
+
+TEST(StreamSrt, ACallerFindsItsReceiverWhenItComesAndAgainAfterItWasGone)
+{
+    const int port = FreeUdpPort();
+    TestFeed feed(22, {});
+    StreamOutput output(22, SmallStream(QStringLiteral("srt://127.0.0.1:%1?mode=caller&latency=120").arg(port)), QStringLiteral("Srt"), nullptr);
+    std::this_thread::sleep_for(4s);   // long enough for a connection attempt to fail
+    EXPECT_EQ(output.state().kind, StreamState::Kind::Waiting) << output.state().detail.toStdString();
+
+    {
+        SrtReceiver receiver(port, SrtReceiver::Mode::Listener);
+        ASSERT_TRUE(WaitFor([&] { return receiver.byteCount() > 50000; }, 15000));
+        EXPECT_TRUE(WaitFor([&] { return IsState(output, StreamState::Kind::Sending); }, 3000));
+    }
+    EXPECT_TRUE(WaitFor([&] { return IsState(output, StreamState::Kind::Waiting); }, 8000)) << int(output.state().kind);
+    SrtReceiver again(port, SrtReceiver::Mode::Listener);
+    ASSERT_TRUE(WaitFor([&] { return again.byteCount() > 50000; }, 15000));
+    EXPECT_TRUE(WaitFor([&] { return IsState(output, StreamState::Kind::Sending); }, 3000));
+}
+
+// A socket that holds a port, as another program would.
+class PortHolder {
+public:
+    explicit PortHolder(int port)
+    {
+        fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(std::uint16_t(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bound_ = ::bind(fd_, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    }
+    ~PortHolder() { ::close(fd_); }
+    bool bound() const { return bound_; }
+
+private:
+    int fd_ = -1;
+    bool bound_ = false;
+};
+
+TEST(StreamFailing, ASenderThatCannotSendSaysWhyRetriesAndHoldsNothingUp)
+{
+    const int port = FreeUdpPort();
+    PortHolder holder(port);
+    ASSERT_TRUE(holder.bound());
+    const struct {
+        QString url;
+        const char *reason;
+    } cases[] = {
+        {QStringLiteral("srt://127.0.0.1:%1?mode=listener").arg(port), "port in use"},
+        {QStringLiteral("udp://239.255.0.1:%1?iface=nosuch0").arg(port), "no such interface: nosuch0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        TestFeed feed(23, {});
+        auto output = std::make_unique<StreamOutput>(23, SmallStream(c.url), QStringLiteral("Failing"), nullptr);
+        ASSERT_TRUE(WaitFor([&] { return IsState(*output, StreamState::Kind::Failing); }, 5000)) << int(output->state().kind);
+        EXPECT_TRUE(output->state().detail.contains(QLatin1String(c.reason))) << output->state().detail.toStdString();
+
+        // Through two rebuilds the feed keeps its pace and the state answers at once.
+        const int pushed = feed.framesPushed();
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 30; ++i) {
+            const auto asked = std::chrono::steady_clock::now();
+            EXPECT_EQ(output->state().kind, StreamState::Kind::Failing);
+            EXPECT_LT(std::chrono::steady_clock::now() - asked, 5ms);
+            std::this_thread::sleep_for(100ms);
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_NEAR((feed.framesPushed() - pushed) / seconds, 25.0, 3.0);
+
+        const auto stopping = std::chrono::steady_clock::now();
+        output.reset();
+        EXPECT_LT(std::chrono::steady_clock::now() - stopping, 2s);
+    }
 }
 
 } // namespace
