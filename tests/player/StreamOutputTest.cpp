@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QPainter>
+#include <QProcess>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -442,6 +444,63 @@ TEST(StreamFailing, ASenderThatCannotSendSaysWhyRetriesAndHoldsNothingUp)
         output.reset();
         EXPECT_LT(std::chrono::steady_clock::now() - stopping, 2s);
     }
+}
+
+// --- Multicast, in a network of the test's own ---------------------------------
+
+// Runs inside the namespace StreamMulticast.SendsToAGroupOnTheInterfaceItNames makes;
+// skipped anywhere else, so nothing is ever sent to the machine's network.
+TEST(StreamMulticastInside, SendsToTheGroupOnTheNamedInterface)
+{
+    if (!qEnvironmentVariableIsSet("RAVELLE_STREAM_OWN_NETWORK"))
+        GTEST_SKIP() << "runs only inside the test's own network namespace";
+    ASSERT_EQ(QProcess::execute(QStringLiteral("ip"), {QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lo"), QStringLiteral("up")}), 0);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("ip"), {QStringLiteral("route"), QStringLiteral("add"), QStringLiteral("239.0.0.0/8"),
+                                                      QStringLiteral("dev"), QStringLiteral("lo")}), 0);
+    const int port = FreeUdpPort();
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(std::uint16_t(port));
+    address.sin_addr.s_addr = inet_addr("239.255.1.1");
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    ip_mreqn membership{};
+    membership.imr_multiaddr.s_addr = inet_addr("239.255.1.1");
+    membership.imr_ifindex = 1;   // lo
+    ASSERT_EQ(::setsockopt(fd, IPPROTO_IP, IP_ADD_MEMBERSHIP, &membership, sizeof membership), 0);
+    timeval wait{10, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+
+    TestFeed feed(31, {});
+    StreamOutput output(31, SmallStream(QStringLiteral("udp://239.255.1.1:%1?ttl=2&iface=lo").arg(port)), QStringLiteral("Group"), nullptr);
+    TsReader reader;
+    char buffer[2048];
+    for (int i = 0; i < 200; ++i) {
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        ASSERT_GT(got, 0) << "nothing reached the group";
+        reader.feed(QByteArray(buffer, int(got)), 0);
+    }
+    ::close(fd);
+    EXPECT_EQ(reader.datagramsNotOf(1316), 0);
+    EXPECT_EQ(reader.continuityErrors(), 0);
+    EXPECT_TRUE(WaitFor([&] { return output.state().kind == StreamState::Kind::Sending; }, 3000));
+}
+
+TEST(StreamMulticast, SendsToAGroupOnTheInterfaceItNames)
+{
+    QProcess inside;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("RAVELLE_STREAM_OWN_NETWORK"), QStringLiteral("1"));
+    inside.setProcessEnvironment(environment);
+    inside.setProcessChannelMode(QProcess::MergedChannels);
+    inside.start(QStringLiteral("unshare"), {QStringLiteral("-n"), QCoreApplication::applicationFilePath(),
+                                              QStringLiteral("--gtest_filter=StreamMulticastInside.*")});
+    ASSERT_TRUE(inside.waitForFinished(60000));
+    const QString output = QString::fromLocal8Bit(inside.readAll());
+    if (inside.exitCode() != 0 && output.contains(QLatin1String("unshare failed")))
+        GTEST_SKIP() << "no network namespace for the test: " << output.trimmed().toStdString();
+    EXPECT_EQ(inside.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ] 1 test"))) << output.toStdString();
 }
 
 } // namespace
