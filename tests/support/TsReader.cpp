@@ -96,6 +96,8 @@ void TsReader::packet(const unsigned char *p, std::int64_t position, std::int64_
 
     if (!hasPayload || payloadOffset >= 188)
         return;
+    if (payloadStart)
+        ++unitStarts_[pid];
     if (pid == 0)
         patPositions_.push_back(position);
     if (pid == pmtPid_)
@@ -208,13 +210,17 @@ double TsReader::pcrAccuracyNs() const
     return worst * 1000.0 / 27.0;
 }
 
-double TsReader::pcrArrivalJitterMs() const
+double TsReader::pcrArrivalJitterMs(int skipMs) const
 {
-    if (pcrs_.size() < 3)
+    std::vector<Pcr> pcrs;
+    for (const auto &pcr : pcrs_)
+        if (!pcrs_.empty() && pcr.value27MHz - pcrs_.front().value27MHz >= std::int64_t(skipMs) * 27000)
+            pcrs.push_back(pcr);
+    if (pcrs.size() < 3)
         return 0;
-    const Line line = Fit(pcrs_, [](const Pcr &p) { return double(p.value27MHz) / 27.0; }, [](const Pcr &p) { return double(p.arrivalUs); });
+    const Line line = Fit(pcrs, [](const Pcr &p) { return double(p.value27MHz) / 27.0; }, [](const Pcr &p) { return double(p.arrivalUs); });
     double low = 1e18, high = -1e18;
-    for (const auto &pcr : pcrs_) {
+    for (const auto &pcr : pcrs) {
         const double residual = double(pcr.arrivalUs) - (line.a + line.b * double(pcr.value27MHz) / 27.0);
         low = std::min(low, residual);
         high = std::max(high, residual);

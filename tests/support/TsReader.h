@@ -26,6 +26,8 @@ public:
     int syncLosses() const { return syncLosses_; }
     int continuityErrors() const { return continuityErrors_; }
     std::int64_t nullPackets() const { return nullPackets_; }
+    // Packets on the PID that start a PES packet or section: for a video PID, the frames.
+    int unitStarts(int pid) const { const auto found = unitStarts_.find(pid); return found == unitStarts_.end() ? 0 : found->second; }
     const std::vector<Pcr> &pcrs() const { return pcrs_; }
 
     // From the PCRs: in milliseconds of stream time.
@@ -39,8 +41,9 @@ public:
     // Largest distance of a PCR from the straight line through all PCRs against
     // their byte positions (a constant-rate mux keeps this under 500 ns).
     double pcrAccuracyNs() const;
-    // Peak-to-peak of arrival time minus PCR, with the line through them taken off.
-    double pcrArrivalJitterMs() const;
+    // Peak-to-peak of arrival time minus PCR, with the line through them taken
+    // off; from the PCR skipMs into the stream on.
+    double pcrArrivalJitterMs(int skipMs = 0) const;
 
     int programNumber() const { return programNumber_; }
     int pmtPid() const { return pmtPid_; }
@@ -62,6 +65,7 @@ private:
     int continuityErrors_ = 0;
     std::int64_t nullPackets_ = 0;
     std::map<int, int> lastCounter_;
+    std::map<int, int> unitStarts_;
     std::vector<Pcr> pcrs_;
     std::vector<std::int64_t> patPositions_;
     std::vector<std::int64_t> pmtPositions_;
