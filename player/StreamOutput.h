@@ -11,18 +11,23 @@
 #include <memory>
 
 // A channel's program as an MPEG transport stream over UDP or SRT. From
-// construction until destruction it runs one pipeline that never stops:
+// construction until destruction one program pipeline runs that never stops
+// and never restarts, with one clock and one timeline (StreamRecipe.h):
 //
-//   intervideosrc ─ convert/scale ─ [painter] ─ encoder ─┐
-//                                                       mpegtsmux ─ leaky queue ─ udpsink | srtsink
+//   intervideosrc ─ scale/convert ─ [painter] ─ encoder ─┐
+//                                                       mpegtsmux ─ appsink ⇒ sender: appsrc (leaky) ─ udpsink | srtsink
 //   interaudiosrc ─ convert/resample ─ encoder ─────────┘
 //
 // The channel's players feed it through intervideosink/interaudiosink named
-// StreamFeedName(channel); with nothing fed, the last picture repeats (black
-// before the first) and the sound is silence. A sender that cannot send (port
-// in use, no such interface, network away, SRT receiver gone) is rebuilt by
-// itself with a growing pause; nothing upstream of it ever waits on it.
-// Construct and destroy on one thread; state() from any thread.
+// StreamFeedName(channel); with nothing fed the last picture repeats (black
+// before the first, or once the feeding sink is gone) and the sound is silence.
+// The sender is a small pipeline of its own on the program's clock and base
+// time, so its sink paces the datagrams on the muxer's timestamps; when it
+// cannot send (port in use, no such interface, network away, SRT receiver
+// gone) it is rebuilt by itself with a growing pause while the program goes
+// on: nothing upstream ever waits on it. The stream's bus messages, rate and
+// rebuilds run on a thread of its own. Construct and destroy on one thread;
+// state() and alignFeeder() from any thread.
 class StreamOutput {
 public:
     StreamOutput(int channel, StreamSettings settings, QString serviceName, std::shared_ptr<StreamPainter> painter);

@@ -484,6 +484,16 @@ TEST(StreamMulticastInside, SendsToTheGroupOnTheNamedInterface)
     EXPECT_EQ(reader.datagramsNotOf(1316), 0);
     EXPECT_EQ(reader.continuityErrors(), 0);
     EXPECT_TRUE(WaitFor([&] { return output.state().kind == StreamState::Kind::Sending; }, 3000));
+
+    // A network this namespace has no route to is away: the stream says so
+    // and sends again once a route appears (on lo: nothing leaves the namespace).
+    StreamOutput away(32, SmallStream(QStringLiteral("udp://10.1.1.1:%1").arg(port)), QStringLiteral("Away"), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return away.state().kind == StreamState::Kind::Failing; }, 5000)) << int(away.state().kind);
+    EXPECT_TRUE(away.state().detail.startsWith(QLatin1String("network away"))) << away.state().detail.toStdString();
+    ASSERT_EQ(QProcess::execute(QStringLiteral("ip"), {QStringLiteral("route"), QStringLiteral("add"), QStringLiteral("10.0.0.0/8"),
+                                                      QStringLiteral("dev"), QStringLiteral("lo")}), 0);
+    EXPECT_TRUE(WaitFor([&] { return away.state().kind == StreamState::Kind::Sending; }, 6000)) << away.state().detail.toStdString();
+    EXPECT_GT(away.state().kbps, 1000);
 }
 
 TEST(StreamMulticast, SendsToAGroupOnTheInterfaceItNames)
