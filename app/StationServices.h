@@ -2,6 +2,8 @@
 
 #include "editors/ClipGridMenu.h"
 #include "editors/LoginPrompt.h"
+#include "data/StreamSettings.h"
+#include "player/StreamState.h"
 
 #include <QList>
 #include <QRect>
@@ -56,4 +58,10 @@ struct StationServices {
     RunRecord *runRecord = nullptr;             // the run's record; none: nothing is resumed after a crash
     StatusBoard *statusBoard = nullptr;         // where the on-air watch publishes the status; none: not published
     StatusService *statusService = nullptr;     // the status server, started before the window; none: no server
+    // Channel k's stream output as it stands, asked each second for the channel page's
+    // stream line; none: no line (a channel whose settings the start refused still says why).
+    std::function<StreamState(int channel)> streamState;
+    // After the parameters dialog was confirmed, once for each channel whose stream settings
+    // changed: the channel's stream is rebuilt with them. None: they take effect at the next start.
+    std::function<void(int channel, const StreamSettings &settings)> applyStreamSettings;
 };

@@ -10,7 +10,8 @@ StationParameters ReadStationParameters(const Station &station, bool startWithSy
     const ProfileFile ini(station.paths.configFile());
     for (const TPlayerProperty &c : station.channels) {
         const int k = int(p.channels.size());
-        p.channels.push_back({c.Title, c.StartUp, c.OsdLogoImage, c.OsdLogoX, c.OsdLogoY, ReadWatchEntry(ini, k), c.Loudness});
+        p.channels.push_back({c.Title, c.StartUp, c.OsdLogoImage, c.OsdLogoX, c.OsdLogoY, ReadWatchEntry(ini, k), c.Loudness,
+                              c.Stream, c.StreamRefused});
     }
     p.http = ReadHttpSettings(ini);
     p.shutdown = ReadWeeklyShutdownPlan(station);
@@ -46,6 +47,9 @@ void ApplyStationParameters(const StationParameters &p, Station &station)
         c.OsdLogoX = edited.logoX;
         c.OsdLogoY = edited.logoY;
         c.Loudness = edited.loudness;
+        // The dialog refuses settings that break the rules, so what it applies is in use from now on.
+        c.Stream = edited.stream;
+        c.StreamRefused.reset();
     }
     station.searchPaths = p.searchPaths;
     station.params.Database = p.database.trimmed();
