@@ -338,7 +338,8 @@ QLabel *streamLabel(QWidget *parent, const char *name, int channel, const QStrin
 // the same followed by the channel's number.
 void TParamsForm::buildStreamGroups(QBoxLayout *page)
 {
-    SB_Streams = named(new QScrollArea(TabSheetChannel), "SB_Streams");
+    auto *outputs = named(new QGroupBox(QStringLiteral("输出流"), TabSheetChannel), "GB_Streams");
+    SB_Streams = named(new QScrollArea(outputs), "SB_Streams");
     SB_Streams->setWidgetResizable(true);
     auto *groups = new QWidget(SB_Streams);
     auto *groupsLayout = new QVBoxLayout(groups);
@@ -356,7 +357,9 @@ void TParamsForm::buildStreamGroups(QBoxLayout *page)
     groupsLayout->addWidget(note);
     groupsLayout->addStretch(1);
     SB_Streams->setWidget(groups);
-    page->addWidget(SB_Streams, 2);
+    auto *layout = new QVBoxLayout(outputs);
+    layout->addWidget(SB_Streams);
+    page->addWidget(outputs, 2);
 }
 
 StreamControls TParamsForm::buildStreamGroup(QWidget *parent, int k)
