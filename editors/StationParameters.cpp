@@ -71,8 +71,13 @@ bool SaveStationParameters(const Station &station, const StationParameters &edit
     for (int k = 0; k < int(edited.channels.size()) && k < int(station.channels.size()); ++k)
         WriteWatchEntry(ini, k, edited.channels[std::size_t(k)].watch);
     WriteHttpSettings(ini, edited.http);
-    // The save keeps the old file's permissions: taken from others first, the token never reaches them.
-    const bool token = !edited.http.token.isEmpty();
+    // The save keeps the old file's permissions: taken from others first, the
+    // token and the streams' SRT passphrases never reach them.
+    bool token = !edited.http.token.isEmpty();
+    for (const ChannelParameters &channel : edited.channels) {
+        StreamAddress address;
+        token = token || (!ParseStreamUrl(channel.stream.url, &address) && !address.passphrase.isEmpty());
+    }
     if (token && !KeepFromOtherUsers(ini.path()))
         return false;
     return ini.save() && (!token || KeepFromOtherUsers(ini.path()));

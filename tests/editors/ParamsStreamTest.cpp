@@ -25,6 +25,7 @@ protected:
 TEST_F(ParamsStream, GoodSettingsAreSavedForEachChannelAndSurviveTheNextStart)
 {
     start();
+    ASSERT_TRUE(QFileInfo(configFile()).permissions() & QFileDevice::ReadOther);
     open();
     ASSERT_EQ(form->Streams.size(), 2u);
     // A station that never had a stream: no address, the defaults.
@@ -67,6 +68,7 @@ TEST_F(ParamsStream, GoodSettingsAreSavedForEachChannelAndSurviveTheNextStart)
     EXPECT_EQ(ini.readString("Channel1", "StreamVideo", ""), QStringLiteral("mpeg2"));
     EXPECT_EQ(ini.readString("Channel1", "StreamFps", ""), QStringLiteral("59.94"));
     EXPECT_EQ(ini.readString("Channel0", "StreamAudio", ""), QStringLiteral("aac"));
+    EXPECT_FALSE(QFileInfo(configFile()).permissions() & QFileDevice::ReadOther) << "the passphrase is kept from other users";
 
     form.reset();
     start();
