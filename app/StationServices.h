@@ -59,7 +59,8 @@ struct StationServices {
     StatusBoard *statusBoard = nullptr;         // where the on-air watch publishes the status; none: not published
     StatusService *statusService = nullptr;     // the status server, started before the window; none: no server
     // Channel k's stream output as it stands, asked each second for the channel page's
-    // stream line; none: no line (a channel whose settings the start refused still says why).
+    // stream line, on the interface thread: it must answer from what it holds, never wait on
+    // the stream. None: no line (a channel whose settings the start refused still says why).
     std::function<StreamState(int channel)> streamState;
     // After the parameters dialog was confirmed, once for each channel whose stream settings
     // changed: the channel's stream is rebuilt with them. None: they take effect at the next start.

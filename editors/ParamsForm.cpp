@@ -418,7 +418,6 @@ void TParamsForm::fillStreams()
         const StreamControls &f = Streams[k];
         const ChannelParameters &channel = opened_.channels[k];
         const StreamSettings &s = channel.stream;
-        f.group->setTitle(channel.title);
         f.url->setText(s.url);
         f.video->setCurrentIndex(std::max(0, int(kStreamVideos.indexOf(StreamVideoText(s.video)))));
         f.size->setCurrentIndex(std::max(0, int(StreamSizeTexts().indexOf(StreamSizeText(s)))));
@@ -631,6 +630,8 @@ void TParamsForm::showChannelRow(int row, const ChannelParameters &channel)
     item->setData(0, kLoudnessOnRole, channel.loudness.target.has_value());
     item->setData(0, kLoudnessTargetRole, QString::number(channel.loudness.target.value_or(LoudnessSettings{}.target.value())));
     item->setData(0, kTruePeakMaxRole, TruePeakMaxText(channel.loudness));
+    if (std::size_t(row) < Streams.size())
+        Streams[std::size_t(row)].group->setTitle(channel.title);
     if (item == LV_Channel->currentItem())
         showLoudness(item);
 }
@@ -740,8 +741,10 @@ void TParamsForm::LV_ChannelDblClick(int row)
         return;
     const ChannelParameters current = parameters().channels[std::size_t(row)];
     TEditTitleForm edit(current, services_.station->paths.programDir, services_.warn, services_.chooseLogo, this, row);
-    if (edit.exec() == QDialog::Accepted)
+    if (edit.exec() == QDialog::Accepted) {
         showChannelRow(row, edit.channel());
+        RefreshAccessibleNames(this);  // the channel's stream fields are named after its title
+    }
 }
 
 void TParamsForm::BtnAddPathClick()

@@ -44,6 +44,12 @@ TEST_F(ParamsStream, GoodSettingsAreSavedForEachChannelAndSurviveTheNextStart)
     EXPECT_TRUE(streams(0).url->accessibleName().startsWith(QStringLiteral("Morning "))) << streams(0).url->accessibleName().toStdString();
     EXPECT_TRUE(streams(1).muxKbps->accessibleName().startsWith(QStringLiteral("Evening "))) << streams(1).muxKbps->accessibleName().toStdString();
     EXPECT_NE(streams(0).videoKbps->accessibleName(), streams(1).videoKbps->accessibleName());
+    editChannel(1, [](TEditTitleForm &edit) {
+        edit.EditTitle->setText(QStringLiteral("Night"));
+        edit.BtnOK->click();
+    });
+    EXPECT_EQ(streams(1).group->title(), QStringLiteral("Night"));
+    EXPECT_TRUE(streams(1).url->accessibleName().startsWith(QStringLiteral("Night "))) << streams(1).url->accessibleName().toStdString();
 
         QTest::keyClicks(streams(0).url, QStringLiteral("srt://:9000?mode=listener&passphrase=0123456789ab"));
     streams(0).audio->setCurrentIndex(1);
