@@ -24,4 +24,5 @@ struct TChannelControls {
     QSlider *TB_Pos = nullptr;
     QSlider *TB_Volume = nullptr;
     QLabel *LabelAlert = nullptr;         // shown while the channel has something to tell the operator
+    QLabel *LabelStream = nullptr;        // the state of the channel's stream output; hidden without a stream
 };

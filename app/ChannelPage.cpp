@@ -2,6 +2,8 @@
 
 #include "app/LevelMeter.h"
 #include "controls/PanelStatusBar.h"
+#include "i18n/LanguageTexts.h"
+#include "player/StreamState.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -199,6 +201,17 @@ QWidget *buildAlert(QWidget *panel)
     return alert;
 }
 
+// The state of the channel's stream output, below the alert; hidden while the channel sends no stream.
+QWidget *buildStreamLine(QWidget *panel)
+{
+    auto *line = new QLabel(panel);
+    line->setObjectName(QStringLiteral("LabelStream"));
+    line->setWordWrap(true);
+    line->setTextFormat(Qt::PlainText);
+    line->hide();
+    return line;
+}
+
 void setColumn(QWidget *panel, const char *list, int column, int width)
 {
     if (auto *view = panel->findChild<QTreeWidget *>(QString::fromLatin1(list)))
@@ -217,6 +230,7 @@ QWidget *BuildChannelPanel()
 
     layout->addWidget(buildStatusBar(panel));
     layout->addWidget(buildAlert(panel));
+    layout->addWidget(buildStreamLine(panel));
     auto *pages = new QTabWidget(panel);
     pages->setObjectName(QStringLiteral("PC_PlayerCtrl"));
     pages->addTab(buildManualPage(pages), QStringLiteral("手动播放"));
@@ -238,4 +252,31 @@ void WidenChannelColumnsFor1280(QWidget *panel)
     setColumn(panel, "LV_AutoSchedule", 7, 475);
     setColumn(panel, "LV_ScheduleOSD", 0, 150);
     setColumn(panel, "LV_ScheduleOSD", 5, 600);
+}
+
+QString StreamStateText(const StreamState &state, bool srt)
+{
+    const QString rate = QString::number(qRound(state.kbps));
+    switch (state.kind) {
+    case StreamState::Kind::Off: return QString();
+    case StreamState::Kind::Refused: return LanguageText("StreamRefusedLine").arg(state.detail);
+    case StreamState::Kind::Sending: return LanguageText(srt ? "StreamSendingSrt" : "StreamSending").arg(rate);
+    case StreamState::Kind::Waiting: return LanguageText("StreamWaiting");
+    case StreamState::Kind::Failing: return LanguageText("StreamFailing").arg(state.detail);
+    }
+    return QString();
+}
+
+void ShowStreamState(QLabel *line, const StreamState &state, bool srt)
+{
+    if (!line)
+        return;
+    const QString text = StreamStateText(state, srt);
+    const bool trouble = state.kind == StreamState::Kind::Refused || state.kind == StreamState::Kind::Failing;
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::WindowText, trouble ? QColor(Qt::red) : line->parentWidget()->palette().color(QPalette::WindowText));
+    line->setPalette(palette);
+    line->setText(text);
+    line->setAccessibleName(text);
+    line->setVisible(!text.isEmpty());
 }

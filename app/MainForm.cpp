@@ -238,6 +238,7 @@ void TR6400Form::bindChannel(int k)
     c.TB_Pos = childNamed<QSlider>(panel, named("TB_Pos"));
     c.TB_Volume = childNamed<QSlider>(panel, named("TB_Volume"));
     c.LabelAlert = childNamed<QLabel>(panel, named("LabelAlert"));
+    c.LabelStream = childNamed<QLabel>(panel, named("LabelStream"));
 
     c.TB_Volume->setValue(record.Volume);
     sizeProgramGroup(k);

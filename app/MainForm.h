@@ -83,6 +83,9 @@ private:
     // MainFormParams.cpp
     void ID_SET_OPTIONSClick();
     void afterParametersConfirmed();
+    // MainFormStreams.cpp
+    void applyChangedStreams(const std::vector<std::pair<StreamSettings, bool>> &before);
+    void showStreamStates();
     void refreshCloseTime();
     void LoadClipTypeTabs();
     void refreshClock();

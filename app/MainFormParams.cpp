@@ -19,8 +19,13 @@
 
 void TR6400Form::ID_SET_OPTIONSClick()
 {
-    if (services_.openParameters && services_.openParameters(this))
+    std::vector<std::pair<StreamSettings, bool>> streams;
+    for (const TPlayerProperty &channel : services_.station->channels)
+        streams.emplace_back(channel.Stream, channel.StreamRefused.has_value());
+    if (services_.openParameters && services_.openParameters(this)) {
         afterParametersConfirmed();
+        applyChangedStreams(streams);
+    }
 }
 
 // The new settings reach the running station: today's power-off, the channel

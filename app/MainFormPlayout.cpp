@@ -243,6 +243,7 @@ void TR6400Form::TimerScheduleTimer()
 
 void TR6400Form::TimerClockTimer()
 {
+    showStreamStates();
     if (!stationClock_) {
         refreshClock();
         return;

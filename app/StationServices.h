@@ -2,6 +2,8 @@
 
 #include "editors/ClipGridMenu.h"
 #include "editors/LoginPrompt.h"
+#include "data/StreamSettings.h"
+#include "player/StreamState.h"
 
 #include <QList>
 #include <QRect>
@@ -59,4 +61,11 @@ struct StationServices {
     StatusService *statusService = nullptr;     // the status server, started before the window; none: no server
     // The painter of a channel's graphics for its stream, fed by the overlay calls above; none out of range.
     std::function<std::shared_ptr<StreamPainter>(int channel)> streamGraphics;
+    // Channel k's stream output as it stands, asked each second for the channel page's
+    // stream line, on the interface thread: it must answer from what it holds, never wait on
+    // the stream. None: no line (a channel whose settings the start refused still says why).
+    std::function<StreamState(int channel)> streamState;
+    // After the parameters dialog was confirmed, once for each channel whose stream settings
+    // changed: the channel's stream is rebuilt with them. None: they take effect at the next start.
+    std::function<void(int channel, const StreamSettings &settings)> applyStreamSettings;
 };

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -29,6 +30,45 @@ QString weekKey(const QDate &date)
 void makePath(const QString &dir)
 {
     QDir().mkpath(dir);
+}
+
+const QString kStreamKeys[] = {QStringLiteral("StreamUrl"),       QStringLiteral("StreamVideo"),
+                               QStringLiteral("StreamSize"),      QStringLiteral("StreamFps"),
+                               QStringLiteral("StreamVideoKbps"), QStringLiteral("StreamAudio"),
+                               QStringLiteral("StreamAudioKbps"), QStringLiteral("StreamMuxKbps")};
+
+// The stream keys' texts, in the order of kStreamKeys.
+std::array<QString *, 8> streamTextFields(StreamSettingsTexts &t)
+{
+    return {&t.url, &t.video, &t.size, &t.fps, &t.videoKbps, &t.audio, &t.audioKbps, &t.muxKbps};
+}
+
+void readStreamKeys(const ProfileFile &ini, const QString &section, TPlayerProperty &c)
+{
+    StreamSettingsTexts texts;
+    const std::array<QString *, 8> fields = streamTextFields(texts);
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        *fields[i] = ini.readString(section, kStreamKeys[i], QString());
+    const StreamSettingsReading read = ReadStreamSettings(texts);
+    c.Stream = read.settings;
+    c.StreamRefused = read.refusal;
+}
+
+// Refused settings stay in the file as the operator wrote them; a station
+// that never had a stream gets no stream keys.
+void writeStreamKeys(ProfileFile &ini, const QString &section, const TPlayerProperty &c)
+{
+    if (c.StreamRefused)
+        return;
+    bool present = false;
+    for (const QString &key : kStreamKeys)
+        present = present || !ini.readString(section, key, QString()).isEmpty();
+    if (!present && c.Stream == StreamSettings{})
+        return;
+    StreamSettingsTexts texts = WriteStreamSettings(c.Stream);
+    const std::array<QString *, 8> fields = streamTextFields(texts);
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        ini.writeString(section, kStreamKeys[i], *fields[i]);
 }
 
 void readChannelKeys(const ProfileFile &ini, const QString &programDir, int k, TPlayerProperty &c)
@@ -66,6 +106,7 @@ void readChannelKeys(const ProfileFile &ini, const QString &programDir, int k, T
     c.TimeStopTV = ini.readBool(s, QStringLiteral("TimeStopTV"), false);
     c.Loudness = ReadLoudnessSettings(ini.readString(s, QStringLiteral("LoudnessTarget"), QString()),
                                       ini.readString(s, QStringLiteral("TruePeakMax"), QString()));
+    readStreamKeys(ini, s, c);
 }
 
 void resetRunTimeState(TPlayerProperty &c, const QDateTime &now)
@@ -187,6 +228,7 @@ void WriteStationSettings(ProfileFile &ini, const Station &station)
         ini.writeInteger(s, QStringLiteral("Comm32ID"), c.Comm32ID);
         ini.writeString(s, QStringLiteral("LoudnessTarget"), LoudnessTargetText(c.Loudness));
         ini.writeString(s, QStringLiteral("TruePeakMax"), TruePeakMaxText(c.Loudness));
+        writeStreamKeys(ini, s, c);
     }
 }
 

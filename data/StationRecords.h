@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/ClipLoudness.h"
+#include "data/StreamSettingsCheck.h"
 
 #include <QString>
 #include <QStringList>
@@ -73,6 +74,11 @@ struct TPlayerProperty {
     bool TimeStopTV = false;                    // TimeStopTV
     std::int32_t Comm32ID = -1;                 // Comm32ID
     LoudnessSettings Loudness;                  // LoudnessTarget, TruePeakMax
+    StreamSettings Stream;                      // StreamUrl, StreamVideo, StreamSize, StreamFps, StreamVideoKbps,
+                                                // StreamAudio, StreamAudioKbps, StreamMuxKbps
+    // Why the file's stream settings were refused at the start; the channel
+    // then plays on without its stream, and the file keeps what was written.
+    std::optional<StreamRefusal> StreamRefused;
     bool SendPending = false;
     std::vector<TScheduleGroup> OsdTimedStarts;
 };

@@ -6,6 +6,8 @@
 #include "data/TDM.h"
 #include "editors/AccessibleNames.h"
 #include "editors/EditTitleForm.h"
+#include "editors/StreamSettingsText.h"
+#include "i18n/ControlTexts.h"
 #include "i18n/Multilanguage.h"
 #include "platform/ProfileFile.h"
 
@@ -26,6 +28,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QThreadPool>
 #include <QTimeEdit>
@@ -94,7 +98,7 @@ TParamsForm::TParamsForm(ParamsFormServices services, QWidget *parent) : QDialog
     setObjectName(QStringLiteral("TParamsForm"));
     setWindowTitle(QStringLiteral("系统参数设置"));
     setModal(true);
-    resize(620, 480);
+    resize(720, 640);
     if (!services_.chooseFolder)
         services_.chooseFolder = chooseFolder;
     if (!services_.chooseLogo)
@@ -120,6 +124,9 @@ TParamsForm::TParamsForm(ParamsFormServices services, QWidget *parent) : QDialog
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     AttachMultilanguage(this, services_.station->paths.programDir);
+    // The other channels' fields read as the first channel's do in the window's language.
+    for (std::size_t k = 1; k < Streams.size(); ++k)
+        CopyControlTexts(Streams.front().group, Streams[k].group);
     fill();
     NameControlsForAccessibility(this);
     for (int day = 0; day < 7; ++day)
@@ -158,6 +165,7 @@ void TParamsForm::buildChannelPage()
     auto *layout = new QVBoxLayout(TabSheetChannel);
     layout->addWidget(LV_Channel, 1);
     layout->addWidget(GB_Loudness);
+    buildStreamGroups(layout);
     connect(LV_Channel, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem *item) { LV_ChannelDblClick(LV_Channel->indexOfTopLevelItem(item)); });
     connect(LV_Channel, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *now, QTreeWidgetItem *before) {
@@ -287,6 +295,193 @@ void TParamsForm::buildDevicePage()
     layout->setColumnStretch(1, 1);
 }
 
+namespace {
+
+// The file's words for the choices, in the order the output page lists them.
+const QStringList kStreamVideos{QStringLiteral("h264"), QStringLiteral("mpeg2")};
+const QStringList kStreamAudios{QStringLiteral("mp2"), QStringLiteral("aac")};
+constexpr int kStreamKbpsMax = 999999;  // the rules refuse what is too high, with a message naming the field
+
+QString suffixed(const char *name, int channel)
+{
+    return QString::fromLatin1(name) + (channel == 0 ? QString() : QString::number(channel));
+}
+
+QComboBox *streamChoice(QWidget *parent, const char *name, int channel, const QStringList &items)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(suffixed(name, channel));
+    combo->addItems(items);
+    return combo;
+}
+
+QSpinBox *streamRate(QWidget *parent, const char *name, int channel)
+{
+    auto *spin = new QSpinBox(parent);
+    spin->setObjectName(suffixed(name, channel));
+    spin->setRange(0, kStreamKbpsMax);
+    return spin;
+}
+
+QLabel *streamLabel(QWidget *parent, const char *name, int channel, const QString &text, QWidget *buddy)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(suffixed(name, channel));
+    label->setBuddy(buddy);
+    return label;
+}
+
+}  // namespace
+
+// Each channel's stream output, below the channel list: where it goes and how
+// it is coded. The first channel's fields carry the design names, the others'
+// the same followed by the channel's number.
+void TParamsForm::buildStreamGroups(QBoxLayout *page)
+{
+    auto *outputs = named(new QGroupBox(QStringLiteral("输出流"), TabSheetChannel), "GB_Streams");
+    SB_Streams = named(new QScrollArea(outputs), "SB_Streams");
+    SB_Streams->setWidgetResizable(true);
+    auto *groups = new QWidget(SB_Streams);
+    auto *groupsLayout = new QVBoxLayout(groups);
+    const int count = int(services_.station->channels.size());
+    for (int k = 0; k < count; ++k) {
+        Streams.push_back(buildStreamGroup(groups, k));
+        groupsLayout->addWidget(Streams.back().group);
+    }
+    auto *note = named(new QLabel(QStringLiteral("地址留空则该频道不输出流。地址形式： udp://组播地址:端口?ttl=4&iface=网卡名 、 "
+                                                 "udp://主机:端口 、 srt://主机:端口?mode=caller&latency=200&passphrase=密码 、 "
+                                                 "srt://:端口?mode=listener 。复用码率为 0 时不填充空包。"),
+                                  groups),
+                       "LabelStreamNote");
+    note->setWordWrap(true);
+    groupsLayout->addWidget(note);
+    groupsLayout->addStretch(1);
+    SB_Streams->setWidget(groups);
+    auto *layout = new QVBoxLayout(outputs);
+    layout->addWidget(SB_Streams);
+    page->addWidget(outputs, 2);
+}
+
+StreamControls TParamsForm::buildStreamGroup(QWidget *parent, int k)
+{
+    StreamControls f;
+    f.group = new QGroupBox(parent);
+    f.group->setObjectName(suffixed("GB_Stream", k));
+    QGroupBox *g = f.group;
+    f.url = new QLineEdit(g);
+    f.url->setObjectName(suffixed("EditStreamUrl", k));
+    f.url->setMaxLength(300);
+    f.video = streamChoice(g, "CB_StreamVideo", k, {QStringLiteral("H.264"), QStringLiteral("MPEG-2")});
+    f.size = streamChoice(g, "CB_StreamSize", k, StreamSizeTexts());
+    f.fps = streamChoice(g, "CB_StreamFps", k, StreamFpsTexts());
+    f.videoKbps = streamRate(g, "SE_StreamVideoKbps", k);
+    f.audio = streamChoice(g, "CB_StreamAudio", k, {QStringLiteral("MP2"), QStringLiteral("AAC")});
+    f.audioKbps = streamRate(g, "SE_StreamAudioKbps", k);
+    f.muxKbps = streamRate(g, "SE_StreamMuxKbps", k);
+    f.refused = new QLabel(g);
+    f.refused->setObjectName(suffixed("LabelStreamRefused", k));
+    f.refused->setWordWrap(true);
+    QPalette palette = f.refused->palette();
+    palette.setColor(QPalette::WindowText, Qt::red);
+    f.refused->setPalette(palette);
+    f.refused->hide();
+
+    auto *urlLabel = new QLabel(QStringLiteral("地址："), g);  // the edit's own label
+    urlLabel->setBuddy(f.url);
+    auto *grid = new QGridLayout(g);
+    grid->addWidget(urlLabel, 0, 0);
+    grid->addWidget(f.url, 0, 1, 1, 5);
+    grid->addWidget(streamLabel(g, "LabelStreamVideo", k, QStringLiteral("视频编码："), f.video), 1, 0);
+    grid->addWidget(f.video, 1, 1);
+    grid->addWidget(streamLabel(g, "LabelStreamSize", k, QStringLiteral("画面尺寸："), f.size), 1, 2);
+    grid->addWidget(f.size, 1, 3);
+    grid->addWidget(streamLabel(g, "LabelStreamFps", k, QStringLiteral("帧率："), f.fps), 1, 4);
+    grid->addWidget(f.fps, 1, 5);
+    grid->addWidget(streamLabel(g, "LabelStreamVideoKbps", k, QStringLiteral("视频码率(kbps)："), f.videoKbps), 2, 0);
+    grid->addWidget(f.videoKbps, 2, 1);
+    grid->addWidget(streamLabel(g, "LabelStreamAudio", k, QStringLiteral("音频编码："), f.audio), 2, 2);
+    grid->addWidget(f.audio, 2, 3);
+    grid->addWidget(streamLabel(g, "LabelStreamAudioKbps", k, QStringLiteral("音频码率(kbps)："), f.audioKbps), 2, 4);
+    grid->addWidget(f.audioKbps, 2, 5);
+    grid->addWidget(streamLabel(g, "LabelStreamMuxKbps", k, QStringLiteral("复用码率(kbps)："), f.muxKbps), 3, 0);
+    grid->addWidget(f.muxKbps, 3, 1);
+    grid->addWidget(f.refused, 4, 0, 1, 6);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    grid->setColumnStretch(5, 1);
+    return f;
+}
+
+void TParamsForm::fillStreams()
+{
+    for (std::size_t k = 0; k < Streams.size() && k < opened_.channels.size(); ++k) {
+        const StreamControls &f = Streams[k];
+        const ChannelParameters &channel = opened_.channels[k];
+        const StreamSettings &s = channel.stream;
+        f.url->setText(s.url);
+        f.video->setCurrentIndex(std::max(0, int(kStreamVideos.indexOf(StreamVideoText(s.video)))));
+        f.size->setCurrentIndex(std::max(0, int(StreamSizeTexts().indexOf(StreamSizeText(s)))));
+        f.fps->setCurrentIndex(std::max(0, int(StreamFpsTexts().indexOf(StreamFpsText(s)))));
+        f.videoKbps->setValue(s.videoKbps);
+        f.audio->setCurrentIndex(std::max(0, int(kStreamAudios.indexOf(StreamAudioText(s.audio)))));
+        f.audioKbps->setValue(s.audioKbps);
+        f.muxKbps->setValue(s.muxKbps);
+        if (channel.streamRefused) {
+            f.refused->setText(LanguageText("StreamRefusedAtStart").arg(StreamRefusalText(*channel.streamRefused, s)));
+            f.refused->show();
+        }
+    }
+}
+
+StreamSettings TParamsForm::streamSettings(const StreamControls &f) const
+{
+    auto choice = [](const QComboBox *combo, const QStringList &texts) {
+        return texts.value(combo->currentIndex());
+    };
+    StreamSettingsTexts texts;
+    texts.url = f.url->text();
+    texts.video = choice(f.video, kStreamVideos);
+    texts.size = choice(f.size, StreamSizeTexts());
+    texts.fps = choice(f.fps, StreamFpsTexts());
+    texts.videoKbps = QString::number(f.videoKbps->value());
+    texts.audio = choice(f.audio, kStreamAudios);
+    texts.audioKbps = QString::number(f.audioKbps->value());
+    texts.muxKbps = QString::number(f.muxKbps->value());
+    return ReadStreamSettings(texts).settings;
+}
+
+// Stream settings the channel could not send with are not written: the output
+// page is shown with the field that breaks a rule, and the message names it.
+bool TParamsForm::confirmStreams()
+{
+    for (std::size_t k = 0; k < Streams.size(); ++k) {
+        const StreamControls &f = Streams[k];
+        const StreamSettings settings = streamSettings(f);
+        const std::optional<StreamRefusal> refusal = RefuseStreamSettings(settings);
+        if (!refusal)
+            continue;
+        const QTreeWidgetItem *row = LV_Channel->topLevelItem(int(k));
+        const QString title = row ? row->text(0) : f.group->title();
+        PC_Params->setCurrentWidget(TabSheetChannel);
+        QWidget *field = nullptr;
+        switch (refusal->field) {
+        case StreamField::Url: field = f.url; break;
+        case StreamField::Video: field = f.video; break;
+        case StreamField::Size: field = f.size; break;
+        case StreamField::Fps: field = f.fps; break;
+        case StreamField::VideoKbps: field = f.videoKbps; break;
+        case StreamField::Audio: field = f.audio; break;
+        case StreamField::AudioKbps: field = f.audioKbps; break;
+        case StreamField::MuxKbps: field = f.muxKbps; break;
+        }
+        SB_Streams->ensureWidgetVisible(field);
+        field->setFocus();
+        warn(StreamRefusalMessage(title, *refusal, settings));
+        return false;
+    }
+    return true;
+}
+
 // The library's database, below the system parameters: it takes effect at the next start.
 void TParamsForm::buildLibraryGroup(QBoxLayout *page)
 {
@@ -387,6 +582,7 @@ void TParamsForm::fill()
 
     for (const QString &path : opened_.searchPaths)
         addPathRow(path);
+    fillStreams();
     EditDatabase->setText(opened_.database);
 
     auto portText = [this](const QString &name) {
@@ -434,6 +630,8 @@ void TParamsForm::showChannelRow(int row, const ChannelParameters &channel)
     item->setData(0, kLoudnessOnRole, channel.loudness.target.has_value());
     item->setData(0, kLoudnessTargetRole, QString::number(channel.loudness.target.value_or(LoudnessSettings{}.target.value())));
     item->setData(0, kTruePeakMaxRole, TruePeakMaxText(channel.loudness));
+    if (std::size_t(row) < Streams.size())
+        Streams[std::size_t(row)].group->setTitle(channel.title);
     if (item == LV_Channel->currentItem())
         showLoudness(item);
 }
@@ -511,6 +709,8 @@ StationParameters TParamsForm::parameters() const
         const QString target = chosen ? EditLoudnessTarget->text() : item->data(0, kLoudnessTargetRole).toString();
         const QString peak = chosen ? EditTruePeakMax->text() : item->data(0, kTruePeakMaxRole).toString();
         channel.loudness = ReadLoudnessSettings(on ? target : QStringLiteral("off"), peak);
+        if (std::size_t(row) < Streams.size())
+            channel.stream = streamSettings(Streams[std::size_t(row)]);
         p.channels.push_back(channel);
     }
     p.http = HttpSettingsFromText(EditHttpPort->text(), EditHttpBind->text(), EditHttpToken->text());
@@ -541,8 +741,10 @@ void TParamsForm::LV_ChannelDblClick(int row)
         return;
     const ChannelParameters current = parameters().channels[std::size_t(row)];
     TEditTitleForm edit(current, services_.station->paths.programDir, services_.warn, services_.chooseLogo, this, row);
-    if (edit.exec() == QDialog::Accepted)
+    if (edit.exec() == QDialog::Accepted) {
         showChannelRow(row, edit.channel());
+        RefreshAccessibleNames(this);  // the channel's stream fields are named after its title
+    }
 }
 
 void TParamsForm::BtnAddPathClick()
@@ -679,7 +881,7 @@ bool TParamsForm::confirmHttp()
 
 void TParamsForm::BtnOKClick()
 {
-    if (!loudnessAccepted() || !confirmDatabase() || !confirmWatch() || !confirmHttp() || !confirmAutoLogin())
+    if (!loudnessAccepted() || !confirmDatabase() || !confirmWatch() || !confirmStreams() || !confirmHttp() || !confirmAutoLogin())
         return;
     Station &station = *services_.station;
     const StationParameters edited = parameters();

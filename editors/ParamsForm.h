@@ -15,6 +15,8 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QScrollArea;
+class QSpinBox;
 class QTabWidget;
 class QTimeEdit;
 class QTreeWidget;
@@ -40,6 +42,20 @@ struct ParamsFormServices {
     std::function<QString(const HttpSettings &settings)> tryHttpListen;
 };
 
+// The fields of one channel's stream output, on the channel page.
+struct StreamControls {
+    QGroupBox *group = nullptr;             // titled with the channel's title
+    QLineEdit *url = nullptr;               // StreamUrl; empty: no stream
+    QComboBox *video = nullptr;             // StreamVideo
+    QComboBox *size = nullptr;              // StreamSize
+    QComboBox *fps = nullptr;               // StreamFps
+    QSpinBox *videoKbps = nullptr;          // StreamVideoKbps
+    QComboBox *audio = nullptr;             // StreamAudio
+    QSpinBox *audioKbps = nullptr;          // StreamAudioKbps
+    QSpinBox *muxKbps = nullptr;            // StreamMuxKbps; 0: no padding
+    QLabel *refused = nullptr;              // why the start did not use the file's settings; hidden otherwise
+};
+
 // TParamsForm, "系统参数设置": the station-wide settings on four pages.
 // Works on a copy of the settings; "确定" puts them into the records and
 // writes the configuration file once, "取消" leaves records and files alone.
@@ -59,6 +75,8 @@ public:
     QCheckBox *CB_LoudnessOn = nullptr;     // 按目标响度播出
     QLineEdit *EditLoudnessTarget = nullptr;  // LUFS
     QLineEdit *EditTruePeakMax = nullptr;     // dBTP
+    QScrollArea *SB_Streams = nullptr;      // below the channel list: each channel's stream output
+    std::vector<StreamControls> Streams;    // one per channel, in channel order
 
     QGroupBox *GB_ShutDown = nullptr;       // 定时关机
     QCheckBox *CB_Week[7] = {};             // 星期日 .. 星期六
@@ -87,6 +105,7 @@ public:
     QLineEdit *EditHttpBind = nullptr;      // [Common] HttpBind; empty: the loopback
     QLineEdit *EditHttpToken = nullptr;     // [Common] HttpToken, shown as a password
 
+
     QComboBox *CB_Comm1 = nullptr;
     QComboBox *CB_Comm2 = nullptr;
 
@@ -101,6 +120,11 @@ private:
     void buildParamsPage();
     void buildPathPage();
     void buildDevicePage();
+    void buildStreamGroups(QBoxLayout *page);
+    StreamControls buildStreamGroup(QWidget *parent, int channel);
+    void fillStreams();
+    StreamSettings streamSettings(const StreamControls &fields) const;
+    bool confirmStreams();
     void buildLibraryGroup(QBoxLayout *page);
     void buildHttpGroup(QBoxLayout *page);
     void fill();

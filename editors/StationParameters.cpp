@@ -10,7 +10,8 @@ StationParameters ReadStationParameters(const Station &station, bool startWithSy
     const ProfileFile ini(station.paths.configFile());
     for (const TPlayerProperty &c : station.channels) {
         const int k = int(p.channels.size());
-        p.channels.push_back({c.Title, c.StartUp, c.OsdLogoImage, c.OsdLogoX, c.OsdLogoY, ReadWatchEntry(ini, k), c.Loudness});
+        p.channels.push_back({c.Title, c.StartUp, c.OsdLogoImage, c.OsdLogoX, c.OsdLogoY, ReadWatchEntry(ini, k), c.Loudness,
+                              c.Stream, c.StreamRefused});
     }
     p.http = ReadHttpSettings(ini);
     p.shutdown = ReadWeeklyShutdownPlan(station);
@@ -46,6 +47,9 @@ void ApplyStationParameters(const StationParameters &p, Station &station)
         c.OsdLogoX = edited.logoX;
         c.OsdLogoY = edited.logoY;
         c.Loudness = edited.loudness;
+        // The dialog refuses settings that break the rules, so what it applies is in use from now on.
+        c.Stream = edited.stream;
+        c.StreamRefused.reset();
     }
     station.searchPaths = p.searchPaths;
     station.params.Database = p.database.trimmed();
@@ -67,8 +71,13 @@ bool SaveStationParameters(const Station &station, const StationParameters &edit
     for (int k = 0; k < int(edited.channels.size()) && k < int(station.channels.size()); ++k)
         WriteWatchEntry(ini, k, edited.channels[std::size_t(k)].watch);
     WriteHttpSettings(ini, edited.http);
-    // The save keeps the old file's permissions: taken from others first, the token never reaches them.
-    const bool token = !edited.http.token.isEmpty();
+    // The save keeps the old file's permissions: taken from others first, the
+    // token and the streams' SRT passphrases never reach them.
+    bool token = !edited.http.token.isEmpty();
+    for (const ChannelParameters &channel : edited.channels) {
+        StreamAddress address;
+        token = token || (!ParseStreamUrl(channel.stream.url, &address) && !address.passphrase.isEmpty());
+    }
     if (token && !KeepFromOtherUsers(ini.path()))
         return false;
     return ini.save() && (!token || KeepFromOtherUsers(ini.path()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/ClipLoudness.h"
+#include "data/StreamSettingsCheck.h"
 #include "data/WeeklyShutdown.h"
 #include "watch/WatchSettings.h"
 #include "webstatus/HttpSettings.h"
@@ -21,6 +22,8 @@ struct ChannelParameters {
     int logoY = 25;
     WatchEntry watch;   // the on-air watch's durations and DTR switch, as written in Mult_Hd.ini
     LoudnessSettings loudness;
+    StreamSettings stream;
+    std::optional<StreamRefusal> streamRefused;  // why the start did not use the file's stream settings
 };
 
 // A copy of the station settings the parameters dialog edits. The dialog

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QTcpServer>
@@ -254,4 +255,56 @@ TEST_F(ParamsFollowUp, SettingsRefusedAtStartAreToldOnTheWatchLine)
     EXPECT_TRUE(second->isHidden());
     EXPECT_EQ(watch->watch(1)->settings().seconds[3], 2);
     EXPECT_TRUE(server.serving());
+}
+
+// A channel's new stream settings reach the running station once, for that
+// channel only; a dialog confirmed without a change rebuilds no stream.
+TEST_F(ParamsFollowUp, ChangedStreamSettingsReachTheRunningStationForTheirChannelOnly)
+{
+    std::vector<std::pair<int, StreamSettings>> applied;
+    moreServices = [&applied](StationServices &services) {
+        services.applyStreamSettings = [&applied](int channel, const StreamSettings &settings) {
+            applied.emplace_back(channel, settings);
+        };
+    };
+    create(oneMonitor());
+    show();
+    station.params.Popedom = 1;
+    openParameters = [this](QWidget *parent) {
+        TParamsForm dialog(dialogServices(), parent);
+        dialog.Streams.at(1).url->setText(QStringLiteral("udp://127.0.0.1:5000"));
+        dialog.Streams.at(1).muxKbps->setValue(4000);
+        dialog.BtnOK->click();
+        return dialog.result() == QDialog::Accepted;
+    };
+    form->runCommand(QStringLiteral("ID_SET_OPTIONS"));
+    StreamSettings sent;
+    sent.url = QStringLiteral("udp://127.0.0.1:5000");
+    sent.muxKbps = 4000;
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_EQ(applied[0].first, 1);
+    EXPECT_EQ(applied[0].second, sent);
+    EXPECT_EQ(station.channels[1].Stream, sent);
+
+    applied.clear();
+    openParameters = [this](QWidget *parent) {
+        TParamsForm dialog(dialogServices(), parent);
+        dialog.BtnOK->click();
+        return dialog.result() == QDialog::Accepted;
+    };
+    form->runCommand(QStringLiteral("ID_SET_OPTIONS"));
+    EXPECT_TRUE(applied.empty());
+
+    // Refused values reach nothing.
+    openParameters = [this](QWidget *parent) {
+        TParamsForm dialog(dialogServices(), parent);
+        dialog.Streams.at(0).url->setText(QStringLiteral("udp://127.0.0.1:0"));
+        dialog.BtnOK->click();
+        const bool accepted = dialog.result() == QDialog::Accepted;
+        dialog.reject();
+        return accepted;
+    };
+    form->runCommand(QStringLiteral("ID_SET_OPTIONS"));
+    EXPECT_TRUE(applied.empty());
+    EXPECT_EQ(station.channels[0].Stream, StreamSettings{});
 }

@@ -135,10 +135,11 @@ QString withoutExceptions(QString text, const QStringList &names)
 QStringList latinWords(const QString &text)
 {
     // The language menu names each language in its own words; "Esc" is the key's own label;
-    // loudness is counted in the same units in every language.
+    // loudness is counted in the same units in every language, and so are rates; codecs and transports keep their names.
     static const QStringList allowed{QStringLiteral("Language"), QStringLiteral("Chinese"), QStringLiteral("Traditional"),
                                      QStringLiteral("Simplified"), QStringLiteral("English"), QStringLiteral("Esc"),
-                                     QStringLiteral("LUFS"), QStringLiteral("dBTP")};
+                                     QStringLiteral("LUFS"), QStringLiteral("dBTP"), QStringLiteral("kbps"),
+                                     QStringLiteral("MPEG"), QStringLiteral("AAC"), QStringLiteral("udp"), QStringLiteral("srt")};
     QStringList words;
     QRegularExpressionMatchIterator it = QRegularExpression(QStringLiteral("[A-Za-z]{3,}")).globalMatch(text);
     while (it.hasNext()) {
