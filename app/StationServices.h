@@ -2,6 +2,7 @@
 
 #include "editors/ClipGridMenu.h"
 #include "editors/LoginPrompt.h"
+#include "player/StreamState.h"
 
 #include <QList>
 #include <QRect>
@@ -56,4 +57,5 @@ struct StationServices {
     RunRecord *runRecord = nullptr;             // the run's record; none: nothing is resumed after a crash
     StatusBoard *statusBoard = nullptr;         // where the on-air watch publishes the status; none: not published
     StatusService *statusService = nullptr;     // the status server, started before the window; none: no server
+    std::function<StreamState(int channel)> streamState;  // how each channel's stream is doing; none: no streams
 };
