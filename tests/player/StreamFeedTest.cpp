@@ -13,6 +13,8 @@
 #include <gst/video/video.h>
 
 #include <QColor>
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -29,6 +31,12 @@ struct Seen {
     enum class Kind { Counted, Red, Green, Black, Other } kind = Kind::Other;
     int number = -1;
     bool operator==(const Seen &) const = default;
+};
+
+// A picture handed to the feed and the wall-clock moment it was handed over.
+struct Handed {
+    Seen seen;
+    qint64 atMs = 0;
 };
 
 std::string describe(const std::vector<Seen> &seen)
@@ -53,16 +61,24 @@ public:
     explicit FeedRecord(const QString &feed) : feed_(StreamFeed::named(feed))
     {
         feed_->watch([this](GstSample *sample) {
-            const Seen s = classify(sample);
+            const Handed h{classify(sample), QDateTime::currentMSecsSinceEpoch()};
             std::lock_guard lock(mutex_);
-            seen_.push_back(s);
+            handed_.push_back(h);
         });
     }
     ~FeedRecord() { feed_->watch({}); }
     std::vector<Seen> seen() const
     {
         std::lock_guard lock(mutex_);
-        return seen_;
+        std::vector<Seen> out;
+        for (const Handed &h : handed_)
+            out.push_back(h.seen);
+        return out;
+    }
+    std::vector<Handed> handed() const
+    {
+        std::lock_guard lock(mutex_);
+        return handed_;
     }
 
 private:
@@ -99,7 +115,7 @@ private:
 
     std::shared_ptr<StreamFeed> feed_;
     mutable std::mutex mutex_;
-    std::vector<Seen> seen_;
+    std::vector<Handed> handed_;
 };
 
 // Reads the feed as the stream output does, at 100 frames a second, into 352x288 RGB.
@@ -335,6 +351,42 @@ TEST_F(StreamFeedPlay, ClipChangeHandsOverEveryFrameAndNothingBetween)
     }
     EXPECT_EQ(runs[runs.size() - 2], (Seen{Seen::Kind::Counted, frames - 1})) << describe(runs);
     EXPECT_EQ(runs.back().kind, Seen::Kind::Red) << describe(runs);
+}
+
+// A prepared clip with a set time cuts in by itself: the counted frames run
+// on without a gap until the cut, the red clip's first picture is the first
+// one handed over at or after the set time, and nothing else comes between.
+TEST_F(StreamFeedPlay, TimedCutLandsOnItsSetTimeWithNothingBetween)
+{
+    FeedRecord record(feed);
+    auto player = streamedPlayer();
+    player->setFileName(counted);
+    ASSERT_EQ(player->Open(), 0);
+    player->Play();
+    Pump(500);
+    const qint64 setAt = QDateTime::currentMSecsSinceEpoch() + 1500;
+    player->Prepare(red, setAt);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 2500) {
+        player->MediaState();
+        Pump(50);
+    }
+    player->Close();
+
+    const std::vector<Handed> handed = record.handed();
+    std::size_t cut = 0;
+    while (cut < handed.size() && handed[cut].seen.kind != Seen::Kind::Red)
+        ++cut;
+    ASSERT_LT(cut, handed.size()) << describe(record.seen());
+    ASSERT_GT(cut, 10u);
+    for (std::size_t n = 2; n < cut; ++n)
+        ASSERT_EQ(handed[n].seen, (Seen{Seen::Kind::Counted, handed[n - 1].seen.number + 1})) << describe(record.seen());
+    for (std::size_t n = cut; n < handed.size(); ++n)
+        ASSERT_EQ(handed[n].seen.kind, Seen::Kind::Red) << describe(record.seen());
+    EXPECT_GE(handed[cut].atMs, setAt - 5) << "not before its time";
+    EXPECT_LT(handed[cut].atMs, setAt + 2 * 1000 / kCountedRate) << "within a frame or so of its time";
+    EXPECT_LT(handed[cut - 1].atMs, setAt) << "the last counted frame was handed before the set time";
 }
 
 // Paused, the stream shows the last frame for as long as the pause lasts (the
