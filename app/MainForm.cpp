@@ -280,6 +280,8 @@ std::unique_ptr<TDSVodPlayer> TR6400Form::makeChannelPlayer(int k)
     if (player && hdOutput_) {
         player->setHdmiHandle(qint64(hdOutput_->winId()));
         player->InitDevice();
+    } else if (player && !player->FeedName().isEmpty()) {
+        player->InitDevice();  // the channel goes to air on its stream
     }
     return player;
 }

@@ -4,6 +4,7 @@
 #include "app/PanelCloner.h"
 #include "app/StationDesigner.h"
 #include "app/StationLoudness.h"
+#include "app/StationStreams.h"
 #include "data/Station.h"
 #include "data/TDM.h"
 #include "editors/ManageForm.h"
@@ -91,10 +92,15 @@ StationWiring::StationWiring(const StationOutside &outside) : outside_(outside)
     services_.keepDisplayAwake = o.keepDisplayAwake;
     services_.powerOff = o.powerOff;
     services_.dataModule = o.dataModule;
+    streams_ = std::make_unique<StationStreams>(station, o.streamSettings, o.streamPainter);
+    services_.streamState = [this](int channel) { return streams_->state(channel); };
     if (o.makePlayer) {
-        // Each channel's player asks for the loudness gain of every file it opens.
+        // Each channel's player asks for the loudness gain of every file it
+        // opens, and feeds its channel's stream when the channel has one.
         services_.makePlayer = [this](int channel) {
             std::unique_ptr<TDSVodPlayer> player = outside_.makePlayer();
+            if (player)
+                player->setStreamFeed(streams_->feedOf(channel));
             if (player && loudness_) {
                 player->setAudioGainFor([table = &loudness_->table(), channel](const QString &file) {
                     return table->gainFor(channel, file).db;
@@ -110,6 +116,8 @@ StationWiring::StationWiring(const StationOutside &outside) : outside_(outside)
         const bool changed = openParameters(outside_, parent);
         if (changed && loudness_)
             loudness_->takeSettings();
+        if (changed && streams_->started())
+            streams_->start();
         return changed;
     };
     services_.openOverlaySettings = [this](QWidget *parent, int channel, bool, const std::vector<int> &states) {
@@ -164,6 +172,7 @@ void StationWiring::attach(TR6400Form &form)
         };
     }
     form.setLoginPrompt(loginPrompt());
+    streams_->start();
     if (loudness_) {
         loudness_->setAirTimes([&form] { return UpcomingAirTimes(form.playout(), QDateTime::currentDateTime()); });
         loudness_->start();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/StationServices.h"
+#include "data/StreamSettings.h"
 #include "editors/ClipLibraryServices.h"
 #include "editors/LoginPrompt.h"
 #include "loudness/LoudnessSurvey.h"
@@ -17,6 +18,8 @@
 class QDialog;
 class StationGraphics;
 class StationLoudness;
+class StationStreams;
+class StreamPainter;
 class StatusBoard;
 class TR6400Form;
 
@@ -50,6 +53,11 @@ struct StationOutside {
     // background survey of the library; none: clips not measured yet stay so
     // until added again or re-pointed, and play at their own level.
     LoudnessSurvey::Measure measureLoudness;
+    // Each channel's stream settings, read again when the parameters change;
+    // none: no channel sends a stream.
+    std::function<StreamSettings(int channel)> streamSettings;
+    // What draws a channel's graphics into its stream; none (or null): the stream carries the pictures as played.
+    std::function<std::shared_ptr<StreamPainter>(int channel)> streamPainter;
 };
 
 // The station's wiring: every window the main window opens, on the services it
@@ -69,13 +77,16 @@ public:
     // The measured clips, the channels' loudness settings and the background
     // survey; null without a data module.
     StationLoudness *loudness() { return loudness_.get(); }
+    // The channels' stream outputs; they start with attach().
+    StationStreams &streams() { return *streams_; }
     // The login dialog over the data module; empty without one.
     LoginPrompt loginPrompt() const;
     // The painter of a channel's graphics for its stream (as services().streamGraphics).
     std::shared_ptr<StreamPainter> streamGraphicsFor(int channel);
     // Ties the main window made from services() back in: library edits reach
     // its manual playlists, its logins go through loginPrompt(), and the
-    // loudness survey starts with what its channels have coming up first.
+    // loudness survey starts with what its channels have coming up first, and
+    // the channels with a stream start sending it.
     void attach(TR6400Form &form);
 
 private:
@@ -84,5 +95,6 @@ private:
     std::unique_ptr<StationGraphics> graphics_;
     std::unique_ptr<ClipLibraryServices> clipLibrary_;
     std::unique_ptr<StationLoudness> loudness_;
+    std::unique_ptr<StationStreams> streams_;
     StationServices services_;
 };

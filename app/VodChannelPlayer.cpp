@@ -380,6 +380,11 @@ void VodChannelPlayer::Inspect(std::function<void(TDSVodPlayer &)> look)
 // that does not answer (a dead share, a pipe nobody writes). Its thread is
 // left to it; the channel goes on with a fresh player, which has nothing on
 // air, so the core moves on to what comes next.
+void VodChannelPlayer::ShowStill(const QString &pictureFile)
+{
+    channel_->send([pictureFile](Channel &c) { c.player->ShowStill(pictureFile); });
+}
+
 void VodChannelPlayer::replaceIfStuck()
 {
     if (!makePlayer_)

@@ -47,6 +47,7 @@ public:
     LiveFeed PreparedFeed() override;
     PlayerResult TakeFailedOpen() override;
     bool PlayedToEnd() const override;
+    void ShowStill(const QString &pictureFile) override;
 
     // Commands sent and not yet done by the channel's thread; for checks.
     int CommandsWaiting() const;

@@ -2,7 +2,8 @@
 // station, started right after, plays a real day by itself: a few short
 // clips in the library, a manual playlist, today's program schedule with timed
 // blocks starting shortly after now, an overlay schedule with a crawl text, a
-// logo and a timed stop. Clips and library are made once;
+// logo and a timed stop; the channel is also sent as a stream to
+// udp://127.0.0.1:5600. Clips and library are made once;
 // today's schedules and times are written anew on every run.
 //
 // Usage: ravelle-demo <program dir> <system dir>
@@ -142,6 +143,12 @@ int main(int argc, char **argv)
     config.writeBool(channel, QStringLiteral("TimeStopTV"), true);
     config.writeString(channel, QStringLiteral("StopTVTime"), TimeText(stopAt));
     config.writeInteger(channel, QStringLiteral("ShowTimeMode"), 2);
+    // The channel also goes to air as a stream on the loopback (ffplay udp://127.0.0.1:5600;
+    // RAVELLE_DEMO_STREAM_PORT another port); a stream the operator has set since stays as set.
+    const int port = qEnvironmentVariableIntValue("RAVELLE_DEMO_STREAM_PORT");
+    if (config.readString(channel, QStringLiteral("StreamUrl"), QString()).isEmpty())
+        config.writeString(channel, QStringLiteral("StreamUrl"),
+                           QStringLiteral("udp://127.0.0.1:%1").arg(port > 0 && port < 65536 ? port : 5600));
     if (!config.save()) {
         std::fputs("ravelle-demo: cannot write the station configuration\n", stderr);
         return 1;

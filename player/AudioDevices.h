@@ -4,6 +4,9 @@
 
 // Marks the volume element of a sound output.
 inline constexpr const char *kAudioLevelKey = "ravelle-audio-level";
+// Marks the volume element of a stream feed beside a sound output: set with
+// the outputs' levels, but not metered as one of them.
+inline constexpr const char *kFeedLevelKey = "ravelle-feed-level";
 
 // A sound output: level control, conversion and the device's sink (the
 // default sound output when device is nullptr). Its input pin is

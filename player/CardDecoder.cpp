@@ -3,6 +3,7 @@
 #include "player/AudioDevices.h"
 #include "player/CardDecoderProperties.h"
 #include "player/Gst.h"
+#include "player/StreamFeed.h"
 
 #include <mutex>
 
@@ -15,6 +16,8 @@ struct CardDecoder {
     GstBin parent;
     GstElement *balance;
     GstElement *channelChoice;
+    GstElement *pictureOut;  // the last step before the TV output
+    GstElement *soundOut;    // the last step before the sound output
     gint brightness, saturation, contrast, audioChannel, outFormat;
 };
 struct CardDecoderClass {
@@ -64,6 +67,7 @@ void card_decoder_init(CardDecoder *self)
     GstElement *screen = gst_element_factory_make("ximagesink", "tv-output");
     gst_bin_add_many(bin, decode, self->balance, convert, screen, nullptr);
     gst_element_link_many(self->balance, convert, screen, nullptr);
+    self->pictureOut = convert;
     g_signal_connect(decode, "pad-added", G_CALLBACK(onDecoded), self);
     GstRef<GstPad> videoIn(gst_element_get_static_pad(decode, "sink"));
     gst_element_add_pad(GST_ELEMENT(self), gst_ghost_pad_new("Video In", videoIn.get()));
@@ -79,11 +83,13 @@ void card_decoder_init(CardDecoder *self)
         gst_util_set_object_arg(G_OBJECT(self->channelChoice), "method", "simple");
         gst_bin_add_many(bin, audioConvert, stereo, self->channelChoice, output, nullptr);
         gst_element_link_many(audioConvert, stereo, self->channelChoice, nullptr);
+        self->soundOut = self->channelChoice;
         GstRef<GstPad> out(gst_element_get_static_pad(self->channelChoice, "src"));
         GstRef<GstPad> in(gst_element_get_static_pad(output, "Audio Input pin (rendered)"));
         gst_pad_link(out.get(), in.get());
     } else {
         gst_bin_add_many(bin, audioConvert, output, nullptr);
+        self->soundOut = audioConvert;
         GstRef<GstPad> out(gst_element_get_static_pad(audioConvert, "src"));
         GstRef<GstPad> in(gst_element_get_static_pad(output, "Audio Input pin (rendered)"));
         gst_pad_link(out.get(), in.get());
@@ -136,6 +142,33 @@ void card_decoder_class_init(CardDecoderClass *klass)
 }
 
 }  // namespace
+
+namespace {
+
+// Puts sink on a branch between the element and what it feeds inside the card.
+void branchOff(GstElement *card, GstElement *from, GstElement *sink)
+{
+    if (!from || !sink)
+        return;
+    GstRef<GstPad> out(gst_element_get_static_pad(from, "src"));
+    GstRef<GstPad> peer(gst_pad_get_peer(out.get()));
+    if (!peer)
+        return;
+    gst_pad_unlink(out.get(), peer.get());
+    if (GstPad *rest = BranchTo(card, out.get(), sink))
+        gst_pad_link(rest, peer.get());
+}
+
+}  // namespace
+
+void FeedCardToStream(GstElement *card, GstElement *videoSink, GstElement *audioSink)
+{
+    if (!card || !G_TYPE_CHECK_INSTANCE_TYPE(card, card_decoder_get_type()))
+        return;
+    auto *self = reinterpret_cast<CardDecoder *>(card);
+    branchOff(card, self->pictureOut, videoSink);
+    branchOff(card, self->soundOut, audioSink);
+}
 
 void RegisterCardDecoder()
 {

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 
 // What the playout chains read from and leave in their player.
@@ -15,6 +16,8 @@ struct ChainContext {
     int playerNumber = 0;          // fixed for one player, part of filter names
     GstElement *cardDecoder = nullptr;  // decoder-card mode only; kept across graphs
     double audioGainDb = 0;        // HD output: the clip's loudness gain, in its sound chain from the first sample
+    QString streamFeed;            // the channel's stream feed (StreamFeedName); empty: the channel has no stream
+    std::uint64_t feedWriter = 0;  // the player's token on that feed (StreamFeed::claim)
     // Out.
     std::unique_ptr<MediaGraph> graph;
     int totalTrack = 0;

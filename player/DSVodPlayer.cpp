@@ -1,16 +1,19 @@
 #include "player/DSVodPlayer.h"
 
 #include "player/AudioTap.h"
+#include "player/CardDecoder.h"
 #include "player/CardDecoderProperties.h"
 #include "player/FilterClasses.h"
 #include "player/Filters.h"
 #include "player/MediaClass.h"
 #include "player/OutputTap.h"
+#include "player/StreamFeed.h"
 #include "player/VolumeLevels.h"
 #include "loudness/OutputLevels.h"
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QUrl>
 #include <QGuiApplication>
 
@@ -59,6 +62,10 @@ void TDSVodPlayer::createCardDecoder()
     if (decoder) {
         chain_.cardDecoder = GST_ELEMENT(gst_object_ref_sink(decoder));
         TapCardOutput(chain_.cardDecoder, chain_.playerNumber);
+        if (feed_) {
+            FeedCardToStream(chain_.cardDecoder, MakeFeedVideoSink(chain_.streamFeed, chain_.feedWriter),
+                             MakeFeedAudioSink(chain_.streamFeed, chain_.feedWriter, false));
+        }
     }
 }
 
@@ -86,11 +93,32 @@ bool TDSVodPlayer::InitDevice()
                      nullptr);
         return true;
     }
-    if (monitorCount_() >= 2) {
+    if (monitorCount_() >= 2 || feed_) {
         driverOK_ = 0;
         return true;
     }
     return false;
+}
+
+void TDSVodPlayer::setStreamFeed(const QString &feedName)
+{
+    feed_ = feedName.isEmpty() ? nullptr : StreamFeed::named(feedName);
+    chain_.streamFeed = feedName;
+    chain_.feedWriter = feed_ ? feed_->claim() : 0;
+}
+
+void TDSVodPlayer::ShowStill(const QString &pictureFile)
+{
+    if (!feed_)
+        return;
+    QImage picture;
+    if (!pictureFile.isEmpty()) {
+        QImageReader reader(pictureFile);
+        // A picture far larger than any output is not worth its memory.
+        if (reader.size().isValid() && reader.size().width() <= 4096 && reader.size().height() <= 4096)
+            picture = reader.read();
+    }
+    feed_->showStill(chain_.feedWriter, picture);
 }
 
 void TDSVodPlayer::ReleaseGraph()
@@ -196,6 +224,8 @@ int TDSVodPlayer::buildHdGraph()
         built.window = hdmiHandle_ > 0 ? quintptr(hdmiHandle_) : 0;
         built.playerNumber = chain_.playerNumber;
         built.audioGainDb = gainOf(fileName_);
+        built.streamFeed = chain_.streamFeed;
+        built.feedWriter = chain_.feedWriter;
         result = BuildHdChain(built, fileName_);
     }
     fileFormatEx_ = formatClass;
@@ -308,8 +338,11 @@ void TDSVodPlayer::Prepare(const QString &file, qint64 startAtMs)
     DropPrepared();
     const double gain = gainOf(file);
     next_ = std::make_unique<PreparedClip>(file, hdmiHandle_ > 0 ? quintptr(hdmiHandle_) : 0, chain_.playerNumber,
-                                           [gain](ChainContext &chain, const QString &f) {
+                                           [gain, feed = chain_.streamFeed, writer = chain_.feedWriter](ChainContext &chain,
+                                                                                                        const QString &f) {
                                                chain.audioGainDb = gain;
+                                               chain.streamFeed = feed;
+                                               chain.feedWriter = writer;
                                                return BuildHdChain(chain, f);
                                            });
     nextStartAtMs_ = startAtMs;
@@ -543,6 +576,8 @@ int TDSVodPlayer::openLive()
         dropPreparedLive();
         built.window = hdmiHandle_ > 0 ? quintptr(hdmiHandle_) : 0;
         built.playerNumber = chain_.playerNumber;
+        built.streamFeed = chain_.streamFeed;
+        built.feedWriter = chain_.feedWriter;
         const int result = BuildLiveChain(built, fileName_, tap, liveSinks_);
         if (result < 0)
             return result;
@@ -581,6 +616,8 @@ void TDSVodPlayer::prepareLive(const QString &url, qint64 startAtMs)
     prepared->url = url;
     prepared->chain.window = hdmiHandle_ > 0 ? quintptr(hdmiHandle_) : 0;
     prepared->chain.playerNumber = chain_.playerNumber;
+    prepared->chain.streamFeed = chain_.streamFeed;
+    prepared->chain.feedWriter = chain_.feedWriter;
     if (BuildLiveChain(prepared->chain, url, prepared->tap, liveSinks_) >= 0) {
         nextLive_ = std::move(prepared);
         nextLiveStartAtMs_ = startAtMs;

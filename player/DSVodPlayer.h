@@ -16,6 +16,7 @@
 
 class OutputLevels;
 class QWidget;
+class StreamFeed;
 
 enum TVideoOutMode { SW_TV, SW_VGA, SW_VGATV };
 
@@ -31,6 +32,19 @@ public:
     TDSVodPlayer &operator=(const TDSVodPlayer &) = delete;
 
     bool InitDevice();
+
+    // The channel sends a stream: every graph this player builds from now on
+    // hands its pictures and sound to the channel's stream feed (feedName,
+    // see StreamFeedName), and the player takes that feed over from any
+    // earlier player of the channel. With a stream the channel can play
+    // without any output device: InitDevice then gives it the stream alone.
+    // Call before InitDevice.
+    void setStreamFeed(const QString &feedName);
+    QString FeedName() const { return chain_.streamFeed; }
+    // Puts a still picture on the channel's stream in place of the clips (the
+    // stop picture; black when the file is empty or does not read). The stream
+    // repeats it until the next clip.
+    void ShowStill(const QString &pictureFile);
     int Open();
     void Play();
     void Pause();
@@ -192,4 +206,5 @@ private:
     qint64 nextLiveStartAtMs_ = 0;  // it goes to air by itself then, once it receives
     bool nextLiveArmed_ = false;
     LiveSinks liveSinks_ = LiveSinks::Output;
+    std::shared_ptr<StreamFeed> feed_;
 };

@@ -163,7 +163,8 @@ void forEachElement(GstElement *graph, Visit visit)
 
 bool isAudioLevel(GstElement *element)
 {
-    return g_object_get_data(G_OBJECT(element), kAudioLevelKey) != nullptr;
+    return g_object_get_data(G_OBJECT(element), kAudioLevelKey) != nullptr ||
+           g_object_get_data(G_OBJECT(element), kFeedLevelKey) != nullptr;
 }
 
 // Any thread that builds a chain. The chains try their modules at every

@@ -8,6 +8,7 @@
 #include "player/Gst.h"
 #include "player/OutputTap.h"
 #include "player/Splitter.h"
+#include "player/StreamFeed.h"
 #include "player/VideoWindow.h"
 #include "player/WindowSize.h"
 
@@ -43,8 +44,10 @@ GstPad *addLoudnessGain(MediaGraph &graph, GstPad *current, int track, double ga
     return PadNamed(gain, "src");
 }
 
-void buildAudioTrack(MediaGraph &graph, GstPad *pin, int track, double gainDb, int playerNumber)
+void buildAudioTrack(MediaGraph &graph, GstPad *pin, int track, const ChainContext &player)
 {
+    const double gainDb = player.audioGainDb;
+    const int playerNumber = player.playerNumber;
     GstPad *current = pin;
     const QByteArray decoderName = QStringLiteral("ffdshow_Audio_Decoder %1").arg(track).toLatin1();
     if (GstElement *decoder = graph.add(CreateFilter(clsid::FfdshowAudioDecoder), decoderName.constData())) {
@@ -57,8 +60,23 @@ void buildAudioTrack(MediaGraph &graph, GstPad *pin, int track, double gainDb, i
             current = FindNthPin(ac3, GST_PAD_SRC, 1);
     }
     current = addLoudnessGain(graph, current, track, gainDb);
+    // The first track goes to the channel's stream; without an output window
+    // the stream is the channel's only output, and other tracks play nowhere.
+    const bool streamOnly = !player.streamFeed.isEmpty() && player.window == 0;
+    if (track == 0 && !player.streamFeed.isEmpty()) {
+        GstElement *feed = MakeFeedAudioSink(player.streamFeed, player.feedWriter, streamOnly);
+        if (streamOnly) {
+            if (graph.add(feed, "Stream Feed Audio")) {
+                ConnectIntelligent(graph.pipeline(), current, PadNamed(feed, "Audio Input pin (rendered)"));
+                TapAudioOutput(feed, playerNumber);
+            }
+            return;
+        }
+        if (GstPad *rest = BranchTo(graph.pipeline(), current, feed))
+            current = rest;
+    }
     const QByteArray deviceName = QStringLiteral("Default_DirectSound_Device %1").arg(track).toLatin1();
-    if (GstElement *device = graph.add(FindAudioDevice(0), deviceName.constData())) {
+    if (GstElement *device = graph.add(streamOnly ? MakeSilentOutput() : FindAudioDevice(0), deviceName.constData())) {
         ConnectIntelligent(graph.pipeline(), current, firstPad(device, {"Audio Input pin (rendered)", "In"}));
         TapAudioOutput(device, playerNumber);
     }
@@ -68,6 +86,8 @@ void buildAudioTrack(MediaGraph &graph, GstPad *pin, int track, double gainDb, i
 
 // source --"Video 1"--> MPEG_DECODE_ID --> Overlay Mixer (stretch) --> Video_Render (output window)
 //        --"Audio i"--> ffdshow_Audio_Decoder i --> AC3 Filter i [--> Loudness Gain i] --> Default_DirectSound_Device i   (i < 2)
+// With a stream, the decoded pictures and the first track also go to the
+// channel's stream feed; without an output window, to the feed alone.
 int BuildHdChain(ChainContext &player, const QString &fileName)
 {
     const WaitBudget budget(player.budget);
@@ -97,8 +117,21 @@ int BuildHdChain(ChainContext &player, const QString &fileName)
         video = firstPad(decoder, {"Out", "Video Out", "Video Output"});
     }
 
+    if (!player.streamFeed.isEmpty()) {
+        GstElement *feed = MakeFeedVideoSink(player.streamFeed, player.feedWriter);
+        if (player.window == 0) {
+            // The channel goes to air on its stream alone.
+            const QByteArray name = QStringLiteral("Stream Feed %1").arg(player.playerNumber).toLatin1();
+            if (!graph.add(feed, name.constData()) || !ConnectIntelligent(graph.pipeline(), video, PadNamed(feed, "In")))
+                return PlayerFailureCode(PlayerFailure::RendererRefused);
+            TapVideoOutput(feed, player.playerNumber);
+            video = nullptr;
+        } else if (GstPad *rest = BranchTo(graph.pipeline(), video, feed)) {
+            video = rest;
+        }
+    }
     const QSize client = WindowClientSize(player.window);
-    if (GstElement *renderer = CreateFilter(clsid::VideoRenderer)) {
+    if (GstElement *renderer = video ? CreateFilter(clsid::VideoRenderer) : nullptr) {
         GstElement *mixer = graph.add(CreateFilter(clsid::OverlayMixer), "Overlay Mixer");
         if (mixer) {
             if (ConnectIntelligent(graph.pipeline(), video, PadNamed(mixer, "Input0"))) {
@@ -120,7 +153,7 @@ int BuildHdChain(ChainContext &player, const QString &fileName)
     player.totalTrack = std::min(CountAudioPins(source), 2);
     for (int track = 0; track < player.totalTrack; ++track) {
         if (GstPad *pin = FindAudioPin(source, track, nullptr))
-            buildAudioTrack(graph, pin, track, player.audioGainDb, player.playerNumber);
+            buildAudioTrack(graph, pin, track, player);
     }
     ReleaseSplitter(graph.pipeline(), source);
     graph.settle(budget.left());

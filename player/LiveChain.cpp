@@ -5,6 +5,7 @@
 #include "player/Filters.h"
 #include "player/Gst.h"
 #include "player/OutputTap.h"
+#include "player/StreamFeed.h"
 #include "player/VideoWindow.h"
 #include "player/WindowSize.h"
 
@@ -23,6 +24,8 @@ struct LiveGraphContext {
     LiveSinks sinks = LiveSinks::Output;
     quintptr window = 0;
     int playerNumber = 0;
+    QString streamFeed;
+    std::uint64_t feedWriter = 0;
     QString iface;
     GstElement *pipeline = nullptr;  // borrowed: the graph owns it and outlives the signals
     GstElement *videoIn = nullptr;   // the first element of each branch once made
@@ -87,35 +90,55 @@ GstElement *makeBranch(LiveGraphContext &context, bool video)
     // A queue that would rather lose old frames than hold the source back.
     g_object_set(chain[1], "leaky", 2, "max-size-time", guint64(2 * GST_SECOND), "max-size-buffers", 0u, "max-size-bytes", 0u,
                  nullptr);
+    // With a stream and no output window, the stream is the only output.
+    const bool feed = !context.streamFeed.isEmpty();
+    const bool toOutput = context.sinks == LiveSinks::Output && (!feed || context.window != 0);
     if (video) {
-        if (context.sinks == LiveSinks::Output) {
-            GstElement *renderer = CreateFilter(clsid::VideoRenderer);
+        GstElement *renderer = nullptr;
+        if (toOutput) {
+            renderer = CreateFilter(clsid::VideoRenderer);
             if (!renderer)
                 return nullptr;
             StretchTo(renderer, WindowClientSize(context.window));
             DrawOnlyWhilePlaying(renderer);
             BindVideoWindow(renderer, context.window);
             TapVideoOutput(renderer, context.playerNumber);
-            neverWaitForPreroll(renderer);
-            chain.push_back(renderer);
-        } else {
+        } else if (!feed) {
             chain.push_back(make("videoconvert"));
-            chain.push_back(discardingSink());
+            renderer = discardingSink();
         }
+        if (feed) {
+            GstElement *feedSink = MakeFeedVideoSink(context.streamFeed, context.feedWriter);
+            if (!renderer)
+                TapVideoOutput(feedSink, context.playerNumber);
+            renderer = AlongsideFeed(renderer, feedSink, "In");
+        }
+        if (toOutput || feed)
+            neverWaitForPreroll(renderer);
+        chain.push_back(renderer);
     } else {
         chain.push_back(make("audioconvert"));
         chain.push_back(make("audioresample"));
-        if (context.sinks == LiveSinks::Output) {
-            GstElement *device = FindAudioDevice(0);
+        GstElement *device = nullptr;
+        if (toOutput) {
+            device = FindAudioDevice(0);
             if (!device)
                 return nullptr;
             TapAudioOutput(device, context.playerNumber);
+        } else if (!feed) {
+            device = discardingSink();
+        }
+        if (feed) {
+            GstElement *feedSink = MakeFeedAudioSink(context.streamFeed, context.feedWriter, !device);
+            if (!device)
+                TapAudioOutput(feedSink, context.playerNumber);
+            device = AlongsideFeed(device, feedSink, "Audio Input pin (rendered)");
+        }
+        if (toOutput || feed) {
             neverWaitForPreroll(device);
             SetGraphAudioLevel(device, context.tap->audioLevel());
-            chain.push_back(device);
-        } else {
-            chain.push_back(discardingSink());
         }
+        chain.push_back(device);
     }
     for (GstElement *element : chain) {
         if (!element)
@@ -305,6 +328,8 @@ int BuildLiveChain(ChainContext &chain, const QString &url, std::shared_ptr<Live
     context->sinks = sinks;
     context->window = chain.window;
     context->playerNumber = chain.playerNumber;
+    context->streamFeed = chain.streamFeed;
+    context->feedWriter = chain.feedWriter;
     context->pipeline = chain.graph->pipeline();
     const QString uri = sourceUri(url, context->iface);
     g_object_set(decode, "uri", uri.toUtf8().constData(), nullptr);

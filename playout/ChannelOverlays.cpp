@@ -81,6 +81,7 @@ void PlayoutCore::hdOverlays(int c, const QDateTime &now)
         rec.PlayState = -1;
         endOnAir(c, TimedStopDue(rec, now.time()) ? AsRunEnding::StoppedAtDailyStop : AsRunEnding::StoppedByOperator);
         channel(c).player->Close();
+        channel(c).player->ShowStill(rec.StopTVFile);
         if (services_.runRecord)
             services_.runRecord->noteOffAir(c);
         channel(c).prepared = {};

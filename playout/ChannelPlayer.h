@@ -61,4 +61,8 @@ public:
     // The failure of an Open that had answered 0, once known; reported once
     // (a result that is ok() when there is none).
     virtual PlayerResult TakeFailedOpen() { return {}; }
+    // After a Close: what the channel shows until its next clip, on the outputs
+    // that do not draw it themselves (its stream): the picture file, or black
+    // when it is empty or does not read.
+    virtual void ShowStill(const QString &pictureFile) { (void)pictureFile; }
 };

@@ -214,8 +214,10 @@ void PlayoutCore::CloseChannel(int c)
     endOnAir(c, AsRunEnding::StoppedByOperator);
     runtime.prepared = {};
     runtime.nextDecisionMs = 0;
-    if (runtime.player)
+    if (runtime.player) {
         runtime.player->Close();
+        runtime.player->ShowStill(record(c).StopTVFile);
+    }
     if (services_.runRecord)
         services_.runRecord->noteOffAir(c);
     settleAsRun(c);

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUdpSocket>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -59,6 +60,29 @@ AsRunRow asRunRow(const QString &line)
     return {QDateTime::fromString(f[0], format), QDateTime::fromString(f[1], format), f[4], f[6], f[7]};
 }
 
+quint16 freeUdpPort()
+{
+    QUdpSocket socket;
+    return socket.bind(QHostAddress::LocalHost, 0) ? socket.localPort() : 0;
+}
+
+// One picture of the stream received on the loopback port, 64x54; null when none decodes within seconds.
+QImage streamPicture(quint16 port)
+{
+    QProcess decode;
+    decode.start("ffmpeg", {"-v", "error", "-i", QString("udp://127.0.0.1:%1?timeout=5000000").arg(port), "-frames:v", "1",
+                            "-vf", "scale=64:54", "-f", "rawvideo", "-pix_fmt", "rgb24", "pipe:1"});
+    if (!decode.waitForFinished(8000) || decode.exitCode() != 0) {
+        decode.kill();
+        decode.waitForFinished(2000);
+        return {};
+    }
+    const QByteArray rgb = decode.readAllStandardOutput();
+    if (rgb.size() != 64 * 54 * 3)
+        return {};
+    return QImage(reinterpret_cast<const uchar *>(rgb.constData()), 64, 54, 64 * 3, QImage::Format_RGB888).copy();
+}
+
 void sleepUntil(const QDateTime &moment)
 {
     const qint64 wait = QDateTime::currentDateTime().msecsTo(moment);
@@ -81,6 +105,9 @@ TEST(DemoDay, BlockPlaylistAndTimedStopReachTheOutputOnTime)
     env.insert("RAVELLE_DEMO_CLIP_SECONDS", "8");
     env.insert("RAVELLE_DEMO_FIRST_BLOCK", "9");
     env.insert("RAVELLE_DEMO_STOP_AFTER", "30");
+    const quint16 streamPort = freeUdpPort();
+    ASSERT_NE(streamPort, 0);
+    env.insert("RAVELLE_DEMO_STREAM_PORT", QString::number(streamPort));
     env.remove("QT_QPA_PLATFORM");
 
     // The stop picture, as the run command makes it: one dark colour, and a
@@ -117,6 +144,10 @@ TEST(DemoDay, BlockPlaylistAndTimedStopReachTheOutputOnTime)
     sleepUntil(firstBlock.addSecs(3));
     const QImage first = outputShot(root.filePath("first.png"));
     EXPECT_GT(distance(first.pixel(960, 700), qRgb(20, 30, 90)), 60) << "the timed clip is on the output";
+    // The same clip on the channel's stream, as a viewer of the loopback port receives it.
+    const QImage streamed = streamPicture(streamPort);
+    ASSERT_FALSE(streamed.isNull()) << "the demo channel's stream decodes";
+    EXPECT_GT(distance(streamed.pixel(32, 27), qRgb(20, 30, 90)), 60) << "the timed clip is on the stream";
 
     // The follower: colour bars, the first bar at the left edge grey.
     sleepUntil(firstBlock.addSecs(8 + 4));

@@ -5,6 +5,7 @@
 #include "player/CardDecoderProperties.h"
 #include "player/DSVodPlayer.h"
 #include "player/Filters.h"
+#include "player/StreamFeed.h"
 
 #include <QDir>
 #include <QFile>
@@ -130,6 +131,30 @@ TEST_F(PlayerOnCard, ModuleThatRaisesFailsTheOpenAndTheNextFileStillPlays)
     EXPECT_TRUE(player.LastError().isEmpty());
     EXPECT_TRUE(player.LastResult().ok());
     qunsetenv("RAVELLE_HOME");
+}
+
+// A card channel with a stream: what reaches the card's TV output reaches the
+// channel's stream feed too, picture by picture.
+TEST(PlayerOnCardWithStream, CardPicturesReachTheStreamFeed)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        GTEST_SKIP() << "the card's TV output needs a display";
+    RegisterCardDecoder();
+    const QString feedName = QStringLiteral("card-feed-test");
+    const std::shared_ptr<StreamFeed> feed = StreamFeed::named(feedName);
+    TDSVodPlayer player{[] { return 1; }};
+    player.setStreamFeed(feedName);
+    ASSERT_TRUE(player.InitDevice());
+    ASSERT_EQ(player.DriverOK(), 1);
+    player.setFileName(MediaFixture(Media::Mpeg1));
+    ASSERT_EQ(player.Open(), 0);
+    player.Play();
+    EXPECT_EQ(WaitForState(player, F_PLAYING, 2000), F_PLAYING);
+    const std::uint64_t before = feed->pictures();
+    Pump(1000);
+    EXPECT_GE(feed->pictures() - before, 15u) << "about 25 pictures a second";
+    EXPECT_EQ(feed->lastSize(), QSize(352, 288));
+    player.Close();
 }
 
 }  // namespace

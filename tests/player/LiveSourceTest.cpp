@@ -4,6 +4,7 @@
 
 #include "player/DSVodPlayer.h"
 #include "player/Gst.h"
+#include "player/StreamFeed.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -87,6 +88,31 @@ TEST_F(LiveSource, UdpLossIsToldWithinASecondAndTheSourceComesBackInAnotherForma
     EXPECT_GE(waitFor(*player, [&] { return onAir(LiveSourceFeed::Receiving); }, 8000), 0);
     player->Close();
     EXPECT_EQ(player->OnAirFeed(), std::nullopt);
+}
+
+// A relay on a channel that goes to air on its stream alone: held back while
+// prepared, it reaches the channel's feed once it goes to air.
+TEST_F(LiveSource, RelayReachesTheStreamFeedOnlyOnceOnAir)
+{
+    const QString feedName = QStringLiteral("live-feed-test");
+    const std::shared_ptr<StreamFeed> feed = StreamFeed::named(feedName);
+    TDSVodPlayer streamed([] { return 1; });
+    streamed.setStreamFeed(feedName);
+    ASSERT_TRUE(streamed.InitDevice());
+    const int port = freePort();
+    const QString url = QStringLiteral("udp://127.0.0.1:%1").arg(port);
+    sender.start(tsSender(Pattern{"ball", 320, 240, 25, true}, {"udpsink", "host=127.0.0.1", QStringLiteral("port=%1").arg(port)}));
+    streamed.Prepare(url);
+    ASSERT_GE(waitFor(streamed, [&] { return streamed.PreparedFeed() == LiveSourceFeed::Receiving; }, 10000), 0);
+    QThread::msleep(300);
+    EXPECT_EQ(feed->pictures(), 0u) << "held back until it goes to air";
+
+    streamed.setFileName(url);
+    ASSERT_GE(streamed.Open(), 0);
+    streamed.Play();
+    EXPECT_GE(waitFor(streamed, [&] { return feed->pictures() >= 10; }, 3000), 0);
+    EXPECT_EQ(feed->lastSize(), QSize(320, 240));
+    streamed.Close();
 }
 
 TEST_F(LiveSource, PreparedSourceIsTriedUntilItSendsAndOpensAtOnce)
