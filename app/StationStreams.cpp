@@ -53,6 +53,7 @@ void StationStreams::start()
             found->second->output.reset();  // its port is free before the new output takes it
         run->output = std::make_unique<StreamOutput>(k, settings, title, painterOf_ ? painterOf_(k) : nullptr);
         running_[k] = std::move(run);
+        ++outputsMade_;
     }
 }
 
@@ -60,4 +61,10 @@ StreamState StationStreams::state(int channel) const
 {
     const auto found = running_.find(channel);
     return found == running_.end() ? StreamState{} : found->second->output->state();
+}
+
+const StreamOutput *StationStreams::output(int channel) const
+{
+    const auto found = running_.find(channel);
+    return found == running_.end() ? nullptr : found->second->output.get();
 }

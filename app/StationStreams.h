@@ -43,6 +43,10 @@ public:
 
     // How the channel's stream is doing (Off without one, or before start).
     StreamState state(int channel) const;
+    // For checks: the channel's output now (null without one), and how many
+    // outputs have been made since the station started.
+    const StreamOutput *output(int channel) const;
+    int outputsMade() const { return outputsMade_; }
 
 private:
     struct Running;
@@ -51,5 +55,6 @@ private:
     SettingsOf settingsOf_;
     PainterOf painterOf_;
     bool started_ = false;
+    int outputsMade_ = 0;
     std::map<int, std::unique_ptr<Running>> running_;
 };

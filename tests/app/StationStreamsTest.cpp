@@ -7,6 +7,7 @@
 
 #include "app/StationStreams.h"
 #include "player/DSVodPlayer.h"
+#include "player/StreamOutput.h"
 #include "playout/ChannelPlayer.h"
 #include "playout/ManualPlaylist.h"
 #include "playout/PlayoutCore.h"
@@ -127,6 +128,43 @@ TEST_F(StationStreamsTest, StationWithOneMonitorSendsEachChannelOnItsOwnStream)
         EXPECT_EQ(wiring->streams().state(c).kind, StreamState::Kind::Sending) << "channel " << c;
     }
     EXPECT_EQ(wiring->streams().state(2).kind, StreamState::Kind::Off);
+}
+
+// Started again after the parameters change, the station rebuilds only the
+// streams whose settings or title changed, and ends the ones no longer wanted.
+TEST_F(StationStreamsTest, OutputsAreRebuiltOnlyWhenTheirSettingsOrTitleChange)
+{
+    std::vector<QString> urls = {QStringLiteral("udp://127.0.0.1:%1").arg(freeUdpPort()),
+                                 QStringLiteral("udp://127.0.0.1:%1").arg(freeUdpPort()),
+                                 QStringLiteral("udp://127.0.0.1:%1").arg(freeUdpPort())};
+    writeConfig("[Common]\r\nChannels=3\r\n");
+    moreOutside = [&urls](StationOutside &outside) {
+        outside.streamSettings = [&urls](int channel) {
+            StreamSettings settings;
+            settings.url = urls[std::size_t(channel)];
+            return settings;
+        };
+    };
+    create(oneMonitor());
+    StationStreams &streams = wiring->streams();
+    for (int c = 0; c < 3; ++c)
+        ASSERT_NE(streams.output(c), nullptr);
+    ASSERT_EQ(streams.outputsMade(), 3);
+
+    const quint16 moved = freeUdpPort();
+    urls[0] = QStringLiteral("udp://127.0.0.1:%1").arg(moved);
+    station.channels[1].Title = QStringLiteral("新标题");
+    urls[2].clear();
+    streams.start();
+    EXPECT_EQ(streams.outputsMade(), 5) << "a new address and a new title";
+    EXPECT_EQ(streams.output(0)->settings().url, urls[0]);
+    EXPECT_EQ(streams.output(2), nullptr) << "no stream any more";
+    EXPECT_EQ(streams.state(2).kind, StreamState::Kind::Off);
+    streams.start();
+    EXPECT_EQ(streams.outputsMade(), 5) << "nothing changed: the outputs run on";
+
+    const Received got = receive(moved);
+    EXPECT_TRUE(got.codecs.contains(QLatin1String("h264"))) << got.codecs.toStdString();
 }
 
 }  // namespace
