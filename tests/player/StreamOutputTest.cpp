@@ -197,7 +197,11 @@ TEST_P(StreamTransport, SendsAConstantRateStreamWithItsTablesInSevenPacketDatagr
 
 INSTANTIATE_TEST_SUITE_P(Codecs, StreamTransport,
                          testing::Values(CodecCase{StreamSettings::Video::H264, StreamSettings::Audio::Mp2, 0x1B, 0x03},
-                                         CodecCase{StreamSettings::Video::H264, StreamSettings::Audio::Aac, 0x1B, 0x0F}));
+                                         CodecCase{StreamSettings::Video::H264, StreamSettings::Audio::Aac, 0x1B, 0x0F}),
+                         [](const testing::TestParamInfo<CodecCase> &param) {
+                             return std::string(param.param.video == StreamSettings::Video::H264 ? "H264" : "Mpeg2")
+                                    + (param.param.audio == StreamSettings::Audio::Mp2 ? "Mp2" : "Aac");
+                         });
 
 // Debian 12's avenc_mpeg2video refuses every frame rate; the stream must say
 // so rather than send nothing in silence. Where it works, it sends MPEG-2.
