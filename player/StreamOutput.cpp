@@ -1,5 +1,6 @@
 #include "player/StreamOutput.h"
 
+#include "i18n/LanguageTexts.h"
 #include "player/Gst.h"
 #include "player/StreamFeedName.h"
 #include "player/StreamRecipe.h"
@@ -35,15 +36,22 @@ QString SettingsProblem(const StreamSettings &settings)
     return {};
 }
 
-// A send failure as the operator reads it: the cause first, the system's words after.
-QString SendFailure(const GError *error, const QString &debug)
+// A send failure as the operator reads it: the cause in the operator's
+// language, the system's words after it.
+struct SendFailure {
+    QString text;
+    bool portInUse = false;
+};
+
+SendFailure SendFailureOf(const GError *error, const QString &debug)
 {
-    const QString text = QString::fromUtf8(error->message) + QLatin1Char(' ') + debug;
+    const QString system = QString::fromUtf8(error->message);
+    const QString text = system + QLatin1Char(' ') + debug;
     if (text.contains(QLatin1String("bind"), Qt::CaseInsensitive) || text.contains(QLatin1String("in use"), Qt::CaseInsensitive))
-        return QStringLiteral("port in use (%1)").arg(QString::fromUtf8(error->message));
+        return {LanguageText("StreamPortInUse").arg(system), true};
     if (text.contains(QLatin1String("unreachable"), Qt::CaseInsensitive) || text.contains(QLatin1String("network is down"), Qt::CaseInsensitive))
-        return QStringLiteral("network away (%1)").arg(QString::fromUtf8(error->message));
-    return QString::fromUtf8(error->message);
+        return {LanguageText("StreamNetworkAway").arg(system)};
+    return {LanguageText("StreamCannotSend").arg(system)};
 }
 
 // srtsink's statistics carry the connection's packet counts only while it has one.
@@ -298,7 +306,7 @@ void StreamOutput::Pipeline::startSender()
             GError *error = nullptr;
             gchar *debug = nullptr;
             gst_message_parse_error(message, &error, &debug);
-            status.failure = SendFailure(error, QString::fromUtf8(debug ? debug : ""));
+            status.failure = SendFailureOf(error, QString::fromUtf8(debug ? debug : "")).text;
             g_error_free(error);
             g_free(debug);
             gst_message_unref(message);
@@ -375,23 +383,23 @@ bool StreamOutput::Pipeline::onSenderMessage(GstMessage *message)
         gst_message_parse_error(message, &error, &debug);
     else
         gst_message_parse_warning(message, &error, &debug);
-    const QString reason = SendFailure(error, QString::fromUtf8(debug ? debug : ""));
+    const SendFailure failure = SendFailureOf(error, QString::fromUtf8(debug ? debug : ""));
     g_error_free(error);
     g_free(debug);
 
     // A caller that lost or never found its receiver waits for one; anything
     // else fails. Either way the sender is rebuilt after a pause.
     const bool caller = target->protocol == StreamTarget::Protocol::Srt && target->mode == StreamTarget::SrtMode::Caller;
-    const bool waiting = caller && !reason.startsWith(QLatin1String("port in use"));
+    const bool waiting = caller && !failure.portInUse;
     if (type == GST_MESSAGE_WARNING) {
         if (waiting)
             return G_SOURCE_CONTINUE;
-        status.failure = reason;
+        status.failure = failure.text;
         lastWarningUs = g_get_monotonic_time();
         publish();
         return G_SOURCE_CONTINUE;
     }
-    status.failure = waiting ? QString() : reason;
+    status.failure = waiting ? QString() : failure.text;
     stopSender();
     publish();
     scheduleRetry();

@@ -3,6 +3,8 @@
 
 #include "player/StreamSink.h"
 
+#include "i18n/LanguageTexts.h"
+
 #include <QHostAddress>
 
 #include <arpa/inet.h>
@@ -31,7 +33,7 @@ GSocket *UdpSocket(const StreamTarget &target, QString &error)
     if (!target.iface.isEmpty()) {
         interfaceIndex = if_nametoindex(target.iface.toLocal8Bit().constData());
         if (interfaceIndex == 0) {
-            error = QStringLiteral("no such interface: %1").arg(target.iface);
+            error = LanguageText("StreamNoInterface").arg(target.iface);
             return nullptr;
         }
     }
