@@ -355,6 +355,8 @@ void TR6400Form::FormShow()
         hdOutput_->show();
         core_->StartOverlays(winId(), hdOutput_->winId());
         emit outputShown();
+    } else {
+        core_->StartOverlays(winId(), 0);  // the first channel's stream, when only it shows its graphics
     }
 }
 

@@ -86,6 +86,7 @@ private:
     // MainFormStreams.cpp
     void applyChangedStreams(const std::vector<std::pair<StreamSettings, bool>> &before);
     void showStreamStates();
+    bool firstChannelStreams() const;
     void refreshCloseTime();
     void LoadClipTypeTabs();
     void refreshClock();

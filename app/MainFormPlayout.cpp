@@ -99,6 +99,12 @@ void TR6400Form::buildPlayout()
     core.overlay = hdOutput_ ? services_.overlayLibrary : nullptr;
     core.runRecord = services_.runRecord;
     core.outputSize = services_.monitors.value(1).size();
+    if (!hdOutput_ && services_.streamOnlyOverlay && firstChannelStreams()) {
+        // No monitor shows the first channel: its graphics go to its stream alone, placed on its picture.
+        const StreamSettings &stream = station.channels.front().Stream;
+        core.overlay = services_.streamOnlyOverlay;
+        core.outputSize = QSize(stream.width, stream.height);
+    }
     core_ = std::make_unique<PlayoutCore>(core, players);
     pagesView_->setCore(core_.get());
     station.playout = core_.get();

@@ -34,3 +34,10 @@ void TR6400Form::showStreamStates()
         ShowStreamState(channels_[k].LabelStream, state, srt);
     }
 }
+
+// The first channel goes to air on a stream whose settings the start took.
+bool TR6400Form::firstChannelStreams() const
+{
+    const std::vector<TPlayerProperty> &channels = services_.station->channels;
+    return !channels.empty() && channels.front().Stream.enabled() && !channels.front().StreamRefused;
+}

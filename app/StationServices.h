@@ -59,8 +59,8 @@ struct StationServices {
     RunRecord *runRecord = nullptr;             // the run's record; none: nothing is resumed after a crash
     StatusBoard *statusBoard = nullptr;         // where the on-air watch publishes the status; none: not published
     StatusService *statusService = nullptr;     // the status server, started before the window; none: no server
-    // The painter of a channel's graphics for its stream, fed by the overlay calls above; none out of range.
-    std::function<std::shared_ptr<StreamPainter>(int channel)> streamGraphics;
+    // The overlay calls of channel 0 when no monitor shows it: its stream's graphics alone take them.
+    OverlayLibrary *streamOnlyOverlay = nullptr;
     // Channel k's stream output as it stands, asked each second for the channel page's
     // stream line, on the interface thread: it must answer from what it holds, never wait on
     // the stream. None: no line (a channel whose settings the start refused still says why).

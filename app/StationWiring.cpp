@@ -84,7 +84,7 @@ StationWiring::StationWiring(const StationOutside &outside) : outside_(outside)
     graphics_ = std::make_unique<StationGraphics>(o.overlayLibrary, o.cardOverlay, graphics);
     services_.cardOverlay = graphics_->cardOverlay();
     services_.overlayLibrary = graphics_->overlayLibrary();
-    services_.streamGraphics = [this](int channel) { return streamGraphicsFor(channel); };
+    services_.streamOnlyOverlay = graphics_->streamOnlyOverlayLibrary(0);
     services_.playSignalPort1 = o.playSignalPort1;
     services_.playSignalPort2 = o.playSignalPort2;
     services_.monitors = o.monitors;
@@ -92,8 +92,26 @@ StationWiring::StationWiring(const StationOutside &outside) : outside_(outside)
     services_.keepDisplayAwake = o.keepDisplayAwake;
     services_.powerOff = o.powerOff;
     services_.dataModule = o.dataModule;
-    streams_ = std::make_unique<StationStreams>(station, o.streamSettings, o.streamPainter);
+    // Each channel's stream: as its saved settings say, unless they were refused at start;
+    // its graphics drawn by the channel's stream graphics.
+    StationStreams::SettingsOf settingsOf = o.streamSettings;
+    if (!settingsOf) {
+        settingsOf = [&station](int channel) {
+            if (channel < 0 || channel >= int(station.channels.size()))
+                return StreamSettings{};
+            const TPlayerProperty &c = station.channels[std::size_t(channel)];
+            return c.StreamRefused ? StreamSettings{} : c.Stream;
+        };
+    }
+    StationStreams::PainterOf painterOf = o.streamPainter;
+    if (!painterOf)
+        painterOf = [graphics = graphics_.get()](int channel) { return graphics->StreamGraphicsFor(channel); };
+    streams_ = std::make_unique<StationStreams>(station, std::move(settingsOf), std::move(painterOf));
     services_.streamState = [this](int channel) { return streams_->state(channel); };
+    services_.applyStreamSettings = [this](int, const StreamSettings &) {
+        if (streams_->started())
+            streams_->start();
+    };
     if (o.makePlayer) {
         // Each channel's player asks for the loudness gain of every file it
         // opens, and feeds its channel's stream when the channel has one.
@@ -149,10 +167,6 @@ StationWiring::StationWiring(const StationOutside &outside) : outside_(outside)
 
 StationWiring::~StationWiring() = default;
 
-std::shared_ptr<StreamPainter> StationWiring::streamGraphicsFor(int channel)
-{
-    return graphics_->StreamGraphicsFor(channel);
-}
 
 LoginPrompt StationWiring::loginPrompt() const
 {

@@ -81,8 +81,6 @@ public:
     StationStreams &streams() { return *streams_; }
     // The login dialog over the data module; empty without one.
     LoginPrompt loginPrompt() const;
-    // The painter of a channel's graphics for its stream (as services().streamGraphics).
-    std::shared_ptr<StreamPainter> streamGraphicsFor(int channel);
     // Ties the main window made from services() back in: library edits reach
     // its manual playlists, its logins go through loginPrompt(), and the
     // loudness survey starts with what its channels have coming up first, and

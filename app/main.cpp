@@ -174,13 +174,6 @@ int main(int argc, char **argv)
     outside.powerOff = &powerOff;
     outside.dataModule = &dataModule;
     outside.makePlayer = [] { return std::make_unique<TDSVodPlayer>(); };
-    // Each channel's stream: where it goes, as the channel's section of the configuration file says.
-    outside.streamSettings = [configFile = station.paths.configFile()](int channel) {
-        StreamSettings settings;
-        settings.url = ProfileFile(configFile).readString(QStringLiteral("Channel%1").arg(channel), QStringLiteral("StreamUrl"),
-                                                          QString()).trimmed();
-        return settings;
-    };
     outside.measureLoudness = [](const QString &file, const std::atomic<bool> *cancel) { return MeasureClip(file, cancel); };
     outside.runRecord = &runRecord;
     StatusBoard statusBoard;

@@ -83,15 +83,14 @@ TEST_F(StationStreamsTest, StationWithOneMonitorSendsEachChannelOnItsOwnStream)
     ASSERT_NE(ports[0], 0);
     ASSERT_NE(ports[1], ports[0]);
 
-    writeConfig("[Common]\r\nChannels=3\r\n");
-    moreOutside = [&ports](StationOutside &outside) {
+    // The streams as an operator sets them: keys of the channels' sections.
+    writeConfig(QStringLiteral("[Common]\r\nChannels=3\r\n[Channel0]\r\nStreamUrl=udp://127.0.0.1:%1\r\n"
+                               "[Channel1]\r\nStreamUrl=udp://127.0.0.1:%2\r\n")
+                    .arg(ports[0])
+                    .arg(ports[1])
+                    .toLatin1());
+    moreOutside = [](StationOutside &outside) {
         outside.makePlayer = [] { return std::make_unique<TDSVodPlayer>([] { return 1; }); };
-        outside.streamSettings = [&ports](int channel) {
-            StreamSettings settings;
-            if (channel < 2)
-                settings.url = QStringLiteral("udp://127.0.0.1:%1").arg(ports[channel]);
-            return settings;
-        };
     };
     create(oneMonitor());
     PlayoutCore &core = form->playout();
