@@ -297,7 +297,7 @@ void TParamsForm::buildDevicePage()
 
 namespace {
 
-// The file's words for the choices, in the order the output page lists them.
+// The file's words for the choices, in the order the stream fields list them.
 const QStringList kStreamVideos{QStringLiteral("h264"), QStringLiteral("mpeg2")};
 const QStringList kStreamAudios{QStringLiteral("mp2"), QStringLiteral("aac")};
 constexpr int kStreamKbpsMax = 999999;  // the rules refuse what is too high, with a message naming the field
