@@ -195,7 +195,12 @@ int main(int argc, char **argv)
     sources.page = StatusPageHtml();
     StatusService statusService(sources);
     const HttpSettings http = ReadHttpSettings(ProfileFile(station.paths.configFile()));
-    if (!http.token.isEmpty())
+    // The file holds secrets (the status page's token, SRT passphrases, even in
+    // settings the start refused): others may not read it.
+    const bool passphrase = std::any_of(station.channels.begin(), station.channels.end(), [](const TPlayerProperty &c) {
+        return c.Stream.url.contains(QLatin1String("passphrase="), Qt::CaseInsensitive);
+    });
+    if (!http.token.isEmpty() || passphrase)
         KeepFromOtherUsers(station.paths.configFile());
     statusService.apply(http);
     outside.statusService = &statusService;
