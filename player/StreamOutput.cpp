@@ -3,6 +3,7 @@
 #include "i18n/LanguageTexts.h"
 #include "player/Gst.h"
 #include "player/StreamFeedName.h"
+#include "player/StreamFramePainter.h"
 #include "player/StreamRecipe.h"
 #include "player/StreamSdt.h"
 #include "player/StreamSink.h"
@@ -11,12 +12,8 @@
 
 #include <gst/app/gstappsink.h>
 #include <gst/app/gstappsrc.h>
-#include <gst/video/video.h>
-
-#include <QImage>
 
 #include <atomic>
-#include <cmath>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -106,8 +103,7 @@ struct StreamOutput::Pipeline {
     std::atomic<guint64> bytesSent{0};      // what reached the sender's sink
     std::atomic<int> receivers{0};          // srt listener: receivers connected
 
-    // The painting thread only.
-    GstClockTime firstFrameTime = GST_CLOCK_TIME_NONE;
+    std::unique_ptr<StreamFramePainter> framePainter;   // used on the picture's streaming thread only
 
     // Any thread.
     mutable std::mutex stateMutex;
@@ -124,7 +120,6 @@ struct StreamOutput::Pipeline {
     void publish();
     bool onProgramMessage(GstMessage *message);
     bool onSenderMessage(GstMessage *message);
-    void paint(GstPad *pad, GstPadProbeInfo *info);
     void forward(GstAppSink *sink);
 };
 
@@ -186,13 +181,10 @@ void StreamOutput::Pipeline::startProgram()
     // The muxer waits this long for a late picture before it moves on.
     g_object_set(built.program.muxer, "latency", guint64(gst_util_uint64_scale(2 * GST_SECOND, settings.fpsDen, settings.fpsNum)), nullptr);
 
-    if (built.program.paintPad)
-        gst_pad_add_probe(built.program.paintPad, GST_PAD_PROBE_TYPE_BUFFER,
-                          [](GstPad *pad, GstPadProbeInfo *info, gpointer self) {
-                              static_cast<Pipeline *>(self)->paint(pad, info);
-                              return GST_PAD_PROBE_OK;
-                          },
-                          this, nullptr);
+    if (built.program.paintPad) {
+        framePainter = std::make_unique<StreamFramePainter>(painter, settings.fpsNum, settings.fpsDen);
+        framePainter->attach(built.program.paintPad);
+    }
 
     GstAppSinkCallbacks callbacks{};
     callbacks.new_sample = [](GstAppSink *sink, gpointer self) {
@@ -440,47 +432,6 @@ void StreamOutput::Pipeline::publish()
 }
 
 // --- The streaming threads -------------------------------------------------
-
-// The picture's streaming thread: once per output frame, in order.
-void StreamOutput::Pipeline::paint(GstPad *pad, GstPadProbeInfo *info)
-{
-    GstBuffer *buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
-    GST_PAD_PROBE_INFO_DATA(info) = buffer;
-
-    GstClockTime runningTime = GST_BUFFER_PTS(buffer);
-    if (GstEvent *event = gst_pad_get_sticky_event(pad, GST_EVENT_SEGMENT, 0)) {
-        const GstSegment *segment = nullptr;
-        gst_event_parse_segment(event, &segment);
-        runningTime = gst_segment_to_running_time(segment, GST_FORMAT_TIME, GST_BUFFER_PTS(buffer));
-        gst_event_unref(event);
-    }
-    if (!GST_CLOCK_TIME_IS_VALID(runningTime))
-        return;
-    if (!GST_CLOCK_TIME_IS_VALID(firstFrameTime))
-        firstFrameTime = runningTime;
-    const double frames = double(runningTime - std::min(runningTime, firstFrameTime)) * settings.fpsNum / (double(settings.fpsDen) * GST_SECOND);
-    const std::int64_t frameIndex = std::llround(frames);
-
-    GstCaps *caps = gst_pad_get_current_caps(pad);
-    GstVideoInfo videoInfo;
-    const bool known = caps && gst_video_info_from_caps(&videoInfo, caps);
-    if (caps)
-        gst_caps_unref(caps);
-    GstVideoFrame frame;
-    if (!known || !gst_video_frame_map(&frame, &videoInfo, buffer, GST_MAP_READWRITE))
-        return;
-    auto *pixels = static_cast<uchar *>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
-    QImage image(pixels, GST_VIDEO_FRAME_WIDTH(&frame), GST_VIDEO_FRAME_HEIGHT(&frame), GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0),
-                 QImage::Format_ARGB32_Premultiplied);
-    painter->paint(image, frameIndex, settings.fpsNum, settings.fpsDen);
-    if (image.constBits() != pixels && image.size() == QSize(GST_VIDEO_FRAME_WIDTH(&frame), GST_VIDEO_FRAME_HEIGHT(&frame))) {
-        // The painter replaced the picture instead of drawing on it.
-        const QImage converted = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        for (int y = 0; y < converted.height(); ++y)
-            memcpy(pixels + y * GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0), converted.constScanLine(y), size_t(converted.bytesPerLine()));
-    }
-    gst_video_frame_unmap(&frame);
-}
 
 // The muxer's streaming thread: hands each group of packets to the sender, never waiting.
 void StreamOutput::Pipeline::forward(GstAppSink *sink)

@@ -304,7 +304,8 @@ TEST(StreamPictures, EveryFedPictureGoesOutOnceAcrossAChangeAndTheLastRepeatsWhe
             expectedFrame = 0;
         }
     }
-    EXPECT_GT(repeatsOfLast, 10);
+    // Held for the 1.5 s the feed stayed after its last picture, not dropped to black.
+    EXPECT_GE(repeatsOfLast, 30);
 
     // The painter saw every output frame in order from 0 at the stream's size,
     // and what it drew is in the picture.
