@@ -125,6 +125,23 @@ int StreamGraphics::InitOSDRm(bool crawlWindow, bool overlayWindow)
         }
     }
     crawlLabelHeight_ = -1;
+    resetHd(crawlWindow, overlayWindow);
+    return 0;
+}
+
+int StreamGraphics::FreeOSDRm()
+{
+    look_ = initialLook();
+    intervalMs_ = 10;
+    fullScreen_ = false;
+    visible_ = true;
+    resetHd(false, false);
+    return 0;
+}
+
+// The HD output's graphics as a fresh start leaves them: nothing shown, the crawl stopped.
+void StreamGraphics::resetHd(bool crawlWindow, bool overlayWindow)
+{
     change([&](StreamGraphicsState &s) {
         s.hdOverlayWindow = overlayWindow;
         s.hdCrawlWindow = crawlWindow;
@@ -135,26 +152,6 @@ int StreamGraphics::InitOSDRm(bool crawlWindow, bool overlayWindow)
         s.corner = {};
         addCrawlChange(CrawlChange::Kind::Reset);
     });
-    return 0;
-}
-
-int StreamGraphics::FreeOSDRm()
-{
-    look_ = initialLook();
-    intervalMs_ = 10;
-    fullScreen_ = false;
-    visible_ = true;
-    change([&](StreamGraphicsState &s) {
-        s.hdOverlayWindow = false;
-        s.hdCrawlWindow = false;
-        s.hdShown = false;
-        s.logoShown = false;
-        s.logo = {};
-        s.clock = {};
-        s.corner = {};
-        addCrawlChange(CrawlChange::Kind::Reset);
-    });
-    return 0;
 }
 
 int StreamGraphics::SetScrollFontPropertyRm(int crawl, const QString &fontName, int size, std::uint32_t colour)

@@ -68,6 +68,7 @@ private:
     template <typename Change>
     void change(Change &&f);
     void addCrawlChange(CrawlChange::Kind kind, const QString &text = {}, int passes = 0);
+    void resetHd(bool crawlWindow, bool overlayWindow);
     int shift() const;
     int updateFixedText(GraphicsText StreamGraphicsState::*which, int x, int y, int size, const QString &text,
                         const QString &fontName, std::uint32_t colour);

@@ -286,21 +286,13 @@ struct FeedSink {
     std::uint64_t writer;
 };
 
-GstFlowReturn onVideoSample(GstAppSink *sink, gpointer data)
+// The graph's streaming thread, at render time: the sample goes on to the channel's feed.
+template <void (StreamFeed::*push)(std::uint64_t, GstSample *)>
+GstFlowReturn onSample(GstAppSink *sink, gpointer data)
 {
     auto *feedSink = static_cast<FeedSink *>(data);
     if (GstSample *sample = gst_app_sink_pull_sample(sink)) {
-        feedSink->feed->pushVideo(feedSink->writer, sample);
-        gst_sample_unref(sample);
-    }
-    return GST_FLOW_OK;
-}
-
-GstFlowReturn onAudioSample(GstAppSink *sink, gpointer data)
-{
-    auto *feedSink = static_cast<FeedSink *>(data);
-    if (GstSample *sample = gst_app_sink_pull_sample(sink)) {
-        feedSink->feed->pushAudio(feedSink->writer, sample);
+        (feedSink->feed.get()->*push)(feedSink->writer, sample);
         gst_sample_unref(sample);
     }
     return GST_FLOW_OK;
@@ -317,7 +309,7 @@ GstElement *feedSink(const char *line, const char *pin, const QString &feed, std
     }
     GstRef<GstElement> sink(gst_bin_get_by_name(GST_BIN(bin), "feed"));
     GstAppSinkCallbacks callbacks{};
-    callbacks.new_sample = video ? onVideoSample : onAudioSample;
+    callbacks.new_sample = video ? onSample<&StreamFeed::pushVideo> : onSample<&StreamFeed::pushAudio>;
     gst_app_sink_set_callbacks(GST_APP_SINK(sink.get()), &callbacks, new FeedSink{StreamFeed::named(feed), writer},
                                [](gpointer data) { delete static_cast<FeedSink *>(data); });
     GstRef<GstPad> pad(gst_bin_find_unlinked_pad(GST_BIN(bin), GST_PAD_SINK));
