@@ -464,7 +464,7 @@ StreamOutput::StreamOutput(int channel, StreamSettings settings, QString service
         p.state = StreamState{};
         return;
     }
-    const StreamTargetResult parsed = ParseStreamUrl(settings_.url);
+    const StreamTargetResult parsed = StreamTargetOf(settings_.url);
     p.target = parsed.target;
     p.status.refused = parsed.target ? SettingsProblem(settings_) : QStringLiteral("StreamUrl: %1").arg(parsed.error);
     p.status.srt = p.target && p.target->protocol == StreamTarget::Protocol::Srt;

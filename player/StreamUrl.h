@@ -29,4 +29,4 @@ struct StreamTargetResult {
     QString error;   // when there is no target: what is wrong, naming the part of the url
 };
 
-StreamTargetResult ParseStreamUrl(const QString &url);
+StreamTargetResult StreamTargetOf(const QString &url);

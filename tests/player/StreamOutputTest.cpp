@@ -48,7 +48,7 @@ QString Udp(int port)
 
 TEST(StreamUrl, ReadsEveryFormTheSettingsAllow)
 {
-    const auto multicast = ParseStreamUrl(QStringLiteral("udp://239.1.1.1:5000?ttl=4&iface=lo"));
+    const auto multicast = StreamTargetOf(QStringLiteral("udp://239.1.1.1:5000?ttl=4&iface=lo"));
     ASSERT_TRUE(multicast.target) << multicast.error.toStdString();
     EXPECT_EQ(multicast.target->protocol, StreamTarget::Protocol::Udp);
     EXPECT_EQ(multicast.target->host, QStringLiteral("239.1.1.1"));
@@ -57,20 +57,29 @@ TEST(StreamUrl, ReadsEveryFormTheSettingsAllow)
     EXPECT_EQ(multicast.target->iface, QStringLiteral("lo"));
     EXPECT_TRUE(multicast.target->multicast());
 
-    const auto caller = ParseStreamUrl(QStringLiteral("srt://host.example:9000?mode=caller&latency=200&passphrase=0123456789%26x"));
+    const auto caller = StreamTargetOf(QStringLiteral("srt://host.example:9000?mode=caller&latency=200&passphrase=0123456789%26x"));
     ASSERT_TRUE(caller.target) << caller.error.toStdString();
     EXPECT_EQ(caller.target->mode, StreamTarget::SrtMode::Caller);
     EXPECT_EQ(caller.target->latencyMs, 200);
     EXPECT_EQ(caller.target->passphrase, QStringLiteral("0123456789&x"));
 
-    const auto listener = ParseStreamUrl(QStringLiteral("srt://:9000?mode=listener"));
+    const auto listener = StreamTargetOf(QStringLiteral("srt://:9000?mode=listener"));
     ASSERT_TRUE(listener.target) << listener.error.toStdString();
     EXPECT_TRUE(listener.target->host.isEmpty());
     EXPECT_EQ(listener.target->mode, StreamTarget::SrtMode::Listener);
 
-    const auto unicast = ParseStreamUrl(QStringLiteral("udp://127.0.0.1:5000"));
+    const auto unicast = StreamTargetOf(QStringLiteral("udp://127.0.0.1:5000"));
     ASSERT_TRUE(unicast.target);
     EXPECT_FALSE(unicast.target->multicast());
+
+    // What the parameters dialog accepts, the stream takes: a bare srt://:port
+    // listens, and a multicast TTL of 0 keeps the group on this machine.
+    const auto bare = StreamTargetOf(QStringLiteral("srt://:9000"));
+    ASSERT_TRUE(bare.target) << bare.error.toStdString();
+    EXPECT_EQ(bare.target->mode, StreamTarget::SrtMode::Listener);
+    const auto local = StreamTargetOf(QStringLiteral("udp://239.1.1.1:5000?ttl=0"));
+    ASSERT_TRUE(local.target) << local.error.toStdString();
+    EXPECT_EQ(local.target->ttl, 0);
 }
 
 TEST(StreamUrl, RefusesWhatCannotBeSentAndSaysWhichPart)
@@ -84,19 +93,20 @@ TEST(StreamUrl, RefusesWhatCannotBeSentAndSaysWhichPart)
         {"udp://127.0.0.1:70000", "port"},
         {"udp://:5000", "host"},
         {"srt://:9000?mode=caller", "host"},
-        {"udp://239.1.1.1:5000?ttl=0", "ttl"},
+        {"udp://239.1.1.1:5000?ttl=256", "ttl"},
         {"udp://239.1.1.1:5000?ttl=x", "ttl"},
-        {"udp://127.0.0.1:5000?iface=lo", "iface"},
+        {"udp://239.1.1.1:5000?iface=no/such", "iface"},
         {"srt://h:9000?mode=rendezvous", "mode"},
         {"srt://h:9000?latency=5", "latency"},
         {"srt://h:9000?passphrase=short", "passphrase"},
         {"srt://h:9000?passphrase=01234567890123456789012345678901234567890123456789012345678901234567890123456789", "passphrase"},
         {"udp://127.0.0.1:5000?latency=20", "latency"},
         {"udp://127.0.0.1:5000/path", "host, port"},
+        {"srt://h:9000?mode=caller&mode=listener", "host, port"},
         {"not a url at all", ""},
     };
     for (const auto &c : cases) {
-        const auto result = ParseStreamUrl(QString::fromUtf8(c.url));
+        const auto result = StreamTargetOf(QString::fromUtf8(c.url));
         EXPECT_FALSE(result.target) << c.url;
         EXPECT_TRUE(result.error.contains(QString::fromUtf8(c.names))) << c.url << " → " << result.error.toStdString();
     }
