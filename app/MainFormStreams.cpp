@@ -4,6 +4,8 @@
 #include "app/MainForm.h"
 #include "data/Station.h"
 #include "editors/StreamSettingsText.h"
+#include "player/StreamFeedName.h"
+#include "playout/ChannelPlayer.h"
 
 #include <QLabel>
 
@@ -19,6 +21,9 @@ void TR6400Form::applyChangedStreams(const std::vector<std::pair<StreamSettings,
         if (c.StreamRefused || (c.Stream == before[k].first && !before[k].second))
             continue;
         services_.applyStreamSettings(int(k), c.Stream);
+        // A channel that gained a stream feeds it from its next clip on.
+        if (ChannelPlayer *player = channelPlayer(int(k)); player && c.Stream.enabled())
+            player->SetStreamFeed(StreamFeedName(int(k)));
     }
 }
 

@@ -385,6 +385,11 @@ void VodChannelPlayer::ShowStill(const QString &pictureFile)
     channel_->send([pictureFile](Channel &c) { c.player->ShowStill(pictureFile); });
 }
 
+void VodChannelPlayer::SetStreamFeed(const QString &feedName)
+{
+    channel_->send([feedName](Channel &c) { c.player->setStreamFeed(feedName); });
+}
+
 void VodChannelPlayer::replaceIfStuck()
 {
     if (!makePlayer_)

@@ -48,6 +48,7 @@ public:
     PlayerResult TakeFailedOpen() override;
     bool PlayedToEnd() const override;
     void ShowStill(const QString &pictureFile) override;
+    void SetStreamFeed(const QString &feedName) override;
 
     // Commands sent and not yet done by the channel's thread; for checks.
     int CommandsWaiting() const;

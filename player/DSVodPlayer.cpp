@@ -102,6 +102,9 @@ bool TDSVodPlayer::InitDevice()
 
 void TDSVodPlayer::setStreamFeed(const QString &feedName)
 {
+    // Claiming the same feed again would cut the graph on air off it.
+    if (feedName == chain_.streamFeed)
+        return;
     feed_ = feedName.isEmpty() ? nullptr : StreamFeed::named(feedName);
     chain_.streamFeed = feedName;
     chain_.feedWriter = feed_ ? feed_->claim() : 0;

@@ -65,4 +65,7 @@ public:
     // that do not draw it themselves (its stream): the picture file, or black
     // when it is empty or does not read.
     virtual void ShowStill(const QString &pictureFile) { (void)pictureFile; }
+    // The channel's stream feed its graphs render into from the next clip on
+    // (a channel that gained a stream while the station runs).
+    virtual void SetStreamFeed(const QString &feedName) { (void)feedName; }
 };

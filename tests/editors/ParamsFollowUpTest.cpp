@@ -1,8 +1,11 @@
 #include "app/MainFormFixture.h"
 
 #include "app/StationWatch.h"
+#include "app/VodChannelPlayer.h"
 #include "i18n/LanguageTexts.h"
 #include "platform/ProfileFile.h"
+#include "player/DSVodPlayer.h"
+#include "player/StreamFeedName.h"
 #include "watch/StationStatus.h"
 #include "webstatus/StatusService.h"
 
@@ -24,6 +27,9 @@
 #include <QTcpServer>
 #include <QTreeWidget>
 #include <QtTest/QTest>
+
+#include <chrono>
+#include <future>
 
 // The parameters dialog opened from the running station's menu: what the
 // operator confirms reaches the station without a restart.
@@ -267,6 +273,9 @@ TEST_F(ParamsFollowUp, ChangedStreamSettingsReachTheRunningStationForTheirChanne
             applied.emplace_back(channel, settings);
         };
     };
+    moreOutside = [](StationOutside &outside) {
+        outside.makePlayer = [] { return std::make_unique<TDSVodPlayer>([] { return 1; }); };
+    };
     create(oneMonitor());
     show();
     station.params.Popedom = 1;
@@ -285,6 +294,14 @@ TEST_F(ParamsFollowUp, ChangedStreamSettingsReachTheRunningStationForTheirChanne
     EXPECT_EQ(applied[0].first, 1);
     EXPECT_EQ(applied[0].second, sent);
     EXPECT_EQ(station.channels[1].Stream, sent);
+    // The channel's player feeds its new stream from its next clip on.
+    auto *player = dynamic_cast<VodChannelPlayer *>(form->playout().channel(1).player);
+    ASSERT_NE(player, nullptr);
+    auto feed = std::make_shared<std::promise<QString>>();
+    player->Inspect([feed](TDSVodPlayer &p) { feed->set_value(p.FeedName()); });
+    std::future<QString> fed = feed->get_future();
+    ASSERT_EQ(fed.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(fed.get().toStdString(), StreamFeedName(1).toStdString());
 
     applied.clear();
     openParameters = [this](QWidget *parent) {
