@@ -22,27 +22,6 @@ namespace {
 
 const char *const kClassKey = "ravelle-class";
 
-// A bin around a launch line whose open ends become pins of the given names.
-GstElement *namedBin(const char *line, const char *inputPin, const char *outputPin)
-{
-    EnsureGstreamer();
-    GError *error = nullptr;
-    GstElement *bin = gst_parse_bin_from_description(line, FALSE, &error);
-    if (!bin) {
-        g_clear_error(&error);
-        return nullptr;
-    }
-    if (inputPin) {
-        GstRef<GstPad> pad(gst_bin_find_unlinked_pad(GST_BIN(bin), GST_PAD_SINK));
-        gst_element_add_pad(bin, gst_ghost_pad_new(inputPin, pad.get()));
-    }
-    if (outputPin) {
-        GstRef<GstPad> pad(gst_bin_find_unlinked_pad(GST_BIN(bin), GST_PAD_SRC));
-        gst_element_add_pad(bin, gst_ghost_pad_new(outputPin, pad.get()));
-    }
-    return bin;
-}
-
 // Streaming thread: the first decoded stream becomes the bin's output.
 void onDecodedPad(GstElement *, GstPad *pad, gpointer data)
 {
@@ -71,7 +50,7 @@ GstElement *decoderBin()
 // The renderer stretches its picture over its window (BindVideoWindow gives the size).
 GstElement *videoRenderer()
 {
-    return namedBin("videoconvert n-threads=2 ! videoscale add-borders=false n-threads=2 ! capsfilter name=stretch ! ximagesink name=window", "In", nullptr);
+    return NamedBin("videoconvert n-threads=2 ! videoscale add-borders=false n-threads=2 ! capsfilter name=stretch ! ximagesink name=window", "In", nullptr);
 }
 
 using Recipe = std::function<GstElement *()>;
@@ -79,25 +58,25 @@ using Recipe = std::function<GstElement *()>;
 const std::map<std::string, Recipe> &recipes()
 {
     static const std::map<std::string, Recipe> table = {
-        {clsid::FileSource, [] { return namedBin("filesrc", nullptr, "Output"); }},
+        {clsid::FileSource, [] { return NamedBin("filesrc", nullptr, "Output"); }},
         {clsid::CardDecoder, [] { return gst_element_factory_make("ravellecarddecoder", nullptr); }},
         {clsid::FallbackDemux, [] { return MakeSplitter("Input", PinNaming::Named); }},
         {clsid::MpegDemuxB, [] { return MakeSplitter("Input", PinNaming::Named); }},
         {clsid::CardAudioDecoder, decoderBin},
-        {clsid::Ac3Filter, [] { return namedBin("audioconvert", "In", "Out"); }},
-        {clsid::AcmWrapper, [] { return namedBin("audioconvert", "In", "Out"); }},
-        {clsid::PcmSwapper, [] { return namedBin("audioconvert", "Input", "Output"); }},
+        {clsid::Ac3Filter, [] { return NamedBin("audioconvert", "In", "Out"); }},
+        {clsid::AcmWrapper, [] { return NamedBin("audioconvert", "In", "Out"); }},
+        {clsid::PcmSwapper, [] { return NamedBin("audioconvert", "Input", "Output"); }},
         {clsid::CardAviSplitter, [] { return MakeSplitter("Input", PinNaming::Numbered); }},
         {clsid::SplitterSource, [] { return MakeSplitter(nullptr, PinNaming::Named); }},
         {clsid::LavVideoDecoder, decoderBin},
         {clsid::FfdshowVideoDecoder, decoderBin},
         {clsid::OverlayMixer,
-         [] { return namedBin("videoconvert n-threads=2 ! videoscale add-borders=false n-threads=2 ! capsfilter name=stretch", "Input0", "Output"); }},
+         [] { return NamedBin("videoconvert n-threads=2 ! videoscale add-borders=false n-threads=2 ! capsfilter name=stretch", "Input0", "Output"); }},
         {clsid::VideoRenderer, videoRenderer},
         {clsid::FfdshowAudioDecoder, decoderBin},
         {clsid::DefaultSoundRenderer, [] { return MakeAudioOutput(nullptr); }},
         {clsid::ElecardMpeg2Decoder, decoderBin},
-        {clsid::AviSource, [] { return namedBin("filesrc", nullptr, "Output"); }},
+        {clsid::AviSource, [] { return NamedBin("filesrc", nullptr, "Output"); }},
         {clsid::PlatformAviSplitter, [] { return MakeSplitter("input pin", PinNaming::Numbered); }},
         {clsid::DivxDecoder, decoderBin},
         {clsid::ElecardMpegVideoDecoder, decoderBin},
@@ -120,7 +99,7 @@ const std::map<std::string, ModuleClass> &moduleClasses()
         {clsid::MpegDemuxA, {"mpegpsdemux", [] { return MakeSplitter("Input", PinNaming::Named, "mpegpsdemux"); }}},
         {clsid::MpegDemuxB, {"mpegpsdemux", [] { return MakeSplitter("Input", PinNaming::Named, "mpegpsdemux"); }}},
         {clsid::CardAudioDecoder, {"libav", decoderBin}},
-        {clsid::PcmSwapper, {"audioconvert", [] { return namedBin("audioconvert", "Input", "Output"); }}},
+        {clsid::PcmSwapper, {"audioconvert", [] { return NamedBin("audioconvert", "Input", "Output"); }}},
     };
     return table;
 }
@@ -182,6 +161,26 @@ void reportRefusedModule(const QString &why)
 
 }  // namespace
 
+GstElement *NamedBin(const char *line, const char *inputPin, const char *outputPin)
+{
+    EnsureGstreamer();
+    GError *error = nullptr;
+    GstElement *bin = gst_parse_bin_from_description(line, FALSE, &error);
+    if (!bin) {
+        g_clear_error(&error);
+        return nullptr;
+    }
+    if (inputPin) {
+        GstRef<GstPad> pad(gst_bin_find_unlinked_pad(GST_BIN(bin), GST_PAD_SINK));
+        gst_element_add_pad(bin, gst_ghost_pad_new(inputPin, pad.get()));
+    }
+    if (outputPin) {
+        GstRef<GstPad> pad(gst_bin_find_unlinked_pad(GST_BIN(bin), GST_PAD_SRC));
+        gst_element_add_pad(bin, gst_ghost_pad_new(outputPin, pad.get()));
+    }
+    return bin;
+}
+
 GstElement *CreateFilter(const char *classId, const char *graphName)
 {
     EnsureGstreamer();
@@ -196,7 +195,7 @@ GstElement *CreateFilter(const char *classId, const char *graphName)
 
 GstElement *CreateMeasuringRenderer(const char *graphName)
 {
-    GstElement *bin = namedBin("videoconvert ! fakesink name=window sync=false enable-last-sample=true", "In", nullptr);
+    GstElement *bin = NamedBin("videoconvert ! fakesink name=window sync=false enable-last-sample=true", "In", nullptr);
     if (bin)
         markClass(bin, clsid::VideoRenderer, graphName);
     return bin;

@@ -6,6 +6,9 @@
 
 #include <stdexcept>
 
+// A bin around a launch line whose open ends become pins of the given names (none: left closed).
+GstElement *NamedBin(const char *line, const char *inputPin, const char *outputPin);
+
 // Creates the element that stands in for a registered filter class
 // (floating reference), named graphName; nullptr when this machine has none.
 GstElement *CreateFilter(const char *classId, const char *graphName = nullptr);

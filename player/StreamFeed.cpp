@@ -1,6 +1,7 @@
 #include "player/StreamFeed.h"
 
 #include "player/AudioDevices.h"
+#include "player/Filters.h"
 #include "player/Gst.h"
 
 #include <gst/app/gstappsink.h>
@@ -300,20 +301,14 @@ GstFlowReturn onSample(GstAppSink *sink, gpointer data)
 
 GstElement *feedSink(const char *line, const char *pin, const QString &feed, std::uint64_t writer, bool video)
 {
-    EnsureGstreamer();
-    GError *error = nullptr;
-    GstElement *bin = gst_parse_bin_from_description(line, FALSE, &error);
-    if (!bin) {
-        g_clear_error(&error);
+    GstElement *bin = NamedBin(line, pin, nullptr);
+    if (!bin)
         return nullptr;
-    }
     GstRef<GstElement> sink(gst_bin_get_by_name(GST_BIN(bin), "feed"));
     GstAppSinkCallbacks callbacks{};
     callbacks.new_sample = video ? onSample<&StreamFeed::pushVideo> : onSample<&StreamFeed::pushAudio>;
     gst_app_sink_set_callbacks(GST_APP_SINK(sink.get()), &callbacks, new FeedSink{StreamFeed::named(feed), writer},
                                [](gpointer data) { delete static_cast<FeedSink *>(data); });
-    GstRef<GstPad> pad(gst_bin_find_unlinked_pad(GST_BIN(bin), GST_PAD_SINK));
-    gst_element_add_pad(bin, gst_ghost_pad_new(pin, pad.get()));
     return bin;
 }
 
